@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "Component.h"
+#include "Schema.h"
+
+namespace platform {
+
+// A component type the scene loader can build: its name in scene files, how to make one, and
+// what may be set and called on it.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    bool (*isInstance)(const Component&) = nullptr;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const OpInfo* op(std::string_view opName) const;
+    bool matches(const Component& c) const { return isInstance(c); }
+};
+
+// The one table of component types that scene files may name.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& instance();
+
+    // Registers T under a name (again: returns the first registration). T may declare
+    // `static void describe(Schema<T>&)`.
+    template <class T>
+    const TypeInfo& add(std::string name) {
+        if (const TypeInfo* existing = find(name)) return *existing;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        info->create = [] { return std::make_unique<T>(); };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (requires(Schema<T>& s) { T::describe(s); }) {
+            Schema<T> schema(info->fields, info->ops);
+            T::describe(schema);
+        }
+        return insert(std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(const std::type_info& type) const;
+    std::unique_ptr<Component> create(const TypeInfo& type) const;
+    std::vector<std::string> names() const;
+
+private:
+    const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, const TypeInfo*> byType_;
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "Time.h"
+
+#include <algorithm>
+
+#include "Runtime.h"
+
+namespace platform {
+
+Time& Time::get() { return Runtime::current().time(); }
+
+void Time::beginFrame(float unscaledStep) {
+    unscaledStep = std::clamp(unscaledStep, 0.0f, kMaxStep);
+    ++frameCount_;
+    unscaledDeltaTime_ = unscaledStep;
+    deltaTime_ = unscaledStep * timeScale_;
+    unscaledTime_ += unscaledStep;
+    time_ += deltaTime_;
+}
+
+}  // namespace platform
