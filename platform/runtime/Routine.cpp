@@ -109,7 +109,7 @@ void RoutineScheduler::resumePhase(bool endOfFrame, const Time& time) {
             case WaitKind::Seconds: ready = !endOfFrame && frame > w.afterFrame && time.time() >= w.untilTime; break;
             case WaitKind::NextFrame: ready = !endOfFrame && frame > w.afterFrame; break;
             case WaitKind::EndOfFrame: ready = endOfFrame && frame > w.afterFrame; break;
-            case WaitKind::Until: ready = !endOfFrame && frame > w.afterFrame && w.until && w.until(); break;
+            case WaitKind::Until: ready = !endOfFrame && frame > w.afterFrame && w.test && w.test(w.predicate); break;
             case WaitKind::None: break;
         }
         // The predicate may have deactivated the owner.

@@ -3,7 +3,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,14 +12,16 @@ namespace platform {
 class Component;
 class Time;
 
-// What a suspended routine waits for.
+// What a suspended routine waits for. Plain data: g++ 12 destroys temporaries of a co_await
+// expression twice, so nothing the awaitables carry may own memory.
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double untilTime = 0;          // Seconds: scaled time at which to resume
-    int64_t afterFrame = 0;        // resume only in a later frame than this
-    std::function<bool()> until;   // Until
+    double untilTime = 0;                        // Seconds: scaled time at which to resume
+    int64_t afterFrame = 0;                      // resume only in a later frame than this
+    const void* predicate = nullptr;             // Until: the predicate, alive in the routine
+    bool (*test)(const void*) = nullptr;
 };
 
 // A waiting step owned by a component: a C++20 coroutine.
@@ -67,16 +68,15 @@ private:
 };
 
 namespace detail {
-// Filled in by the scheduler: the frame and scaled time the awaiters measure from.
+// The frame and scaled time the awaiters measure from.
 int64_t routineFrame();
 double routineTime();
 bool inEndOfFramePhase();
 
-template <class Fill>
 struct WaitAwaiter {
-    Fill fill;
+    RoutineWait wait;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { fill(h.promise().wait); }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = wait; }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -84,45 +84,41 @@ struct WaitAwaiter {
 // Waits for this many seconds of scaled time; stands still while the time scale is 0.
 struct Seconds {
     float seconds;
-    auto operator co_await() const {
-        auto fill = [s = seconds](RoutineWait& w) {
-            w = RoutineWait{WaitKind::Seconds, detail::routineTime() + s, detail::routineFrame(), {}};
-        };
-        return detail::WaitAwaiter<decltype(fill)>{fill};
+    detail::WaitAwaiter operator co_await() const {
+        return {{WaitKind::Seconds, detail::routineTime() + seconds, detail::routineFrame()}};
     }
 };
 
 // Resumes in the next frame, after the updates.
 struct NextFrame {
-    auto operator co_await() const {
-        auto fill = [](RoutineWait& w) {
-            w = RoutineWait{WaitKind::NextFrame, 0, detail::routineFrame(), {}};
-        };
-        return detail::WaitAwaiter<decltype(fill)>{fill};
+    detail::WaitAwaiter operator co_await() const {
+        return {{WaitKind::NextFrame, 0, detail::routineFrame()}};
     }
 };
 
 // Resumes after this frame has been drawn (or the next frame's, if already there).
 struct EndOfFrame {
-    auto operator co_await() const {
-        auto fill = [](RoutineWait& w) {
-            int64_t f = detail::routineFrame();
-            w = RoutineWait{WaitKind::EndOfFrame, 0, detail::inEndOfFramePhase() ? f : f - 1, {}};
-        };
-        return detail::WaitAwaiter<decltype(fill)>{fill};
+    detail::WaitAwaiter operator co_await() const {
+        int64_t f = detail::routineFrame();
+        return {{WaitKind::EndOfFrame, 0, detail::inEndOfFramePhase() ? f : f - 1}};
     }
 };
 
-// Resumes in the first later frame in which the predicate holds.
+// Resumes in the first later frame in which the predicate holds. It holds the predicate by
+// reference: name the lambda in a statement of its own (see above), so it lives in the
+// routine for as long as the wait.
+template <class F>
 struct Until {
-    std::function<bool()> predicate;
-    auto operator co_await() const {
-        auto fill = [p = predicate](RoutineWait& w) {
-            w = RoutineWait{WaitKind::Until, 0, detail::routineFrame(), p};
-        };
-        return detail::WaitAwaiter<decltype(fill)>{fill};
+    const F& predicate;
+    detail::WaitAwaiter operator co_await() const {
+        RoutineWait w{WaitKind::Until, 0, detail::routineFrame()};
+        w.predicate = &predicate;
+        w.test = [](const void* p) { return static_cast<bool>((*static_cast<const F*>(p))()); };
+        return {w};
     }
 };
+template <class F>
+Until(const F&) -> Until<F>;
 
 // Identifies one started routine, so its owner can stop it alone.
 class RoutineHandle {
