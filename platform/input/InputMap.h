@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Key.h"
+
+namespace platform::input {
+
+// A named axis driven by keys. With a sensitivity above zero the value eases towards the
+// pressed direction at `sensitivity` units a second and back to rest at `gravity`; with snap,
+// reversing direction jumps through zero first. Sensitivity 0 gives the raw -1, 0 or 1.
+struct AxisBinding {
+    std::string name;
+    std::vector<Key> negative;
+    std::vector<Key> positive;
+    float sensitivity = 3;
+    float gravity = 3;
+    bool snap = true;
+};
+
+struct ButtonBinding {
+    std::string name;
+    std::vector<Key> keys;
+};
+
+// The one table of named axes and buttons. Names not in it still work when on-screen controls
+// set them directly.
+class InputMap {
+public:
+    // Horizontal: left/A and right/D; Vertical: down/S and up/W, both smoothed;
+    // Jump: space; Submit: return; Cancel: escape.
+    static InputMap defaults();
+
+    // Adds a binding, or replaces the one of the same name.
+    InputMap& axis(AxisBinding binding);
+    InputMap& button(std::string name, std::vector<Key> keys);
+
+    const AxisBinding* findAxis(std::string_view name) const;
+    const ButtonBinding* findButton(std::string_view name) const;
+    const std::vector<AxisBinding>& axes() const { return axes_; }
+    const std::vector<ButtonBinding>& buttons() const { return buttons_; }
+
+private:
+    std::vector<AxisBinding> axes_;
+    std::vector<ButtonBinding> buttons_;
+};
+
+}  // namespace platform::input

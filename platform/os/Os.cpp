@@ -1,0 +1,53 @@
+#include "Os.h"
+
+namespace platform::os {
+
+namespace {
+
+Os* currentOs = nullptr;
+
+// Stands in when nothing was set up, so a component under test that asks the time or opens
+// a link neither crashes nor reaches the real system.
+class IdleOs : public Os {
+public:
+    IdleOs() : Os(Unlisted{}) {}
+    DateTime now() const override { return *DateTime::make(2000, 1, 1); }
+    Reachability reachability() const override { return Reachability::NotReachable; }
+    bool openUrl(std::string_view) override {
+        Log::info("Os.openUrl: no system set up, link not opened");
+        return false;
+    }
+    void share(const ShareText&) override {}
+    void quit() override {}
+    bool quitRequested() const override { return false; }
+    ScreenSize screenSize() const override { return {1280, 720}; }
+    void setSleepMode(SleepMode) override {}
+    SleepMode sleepMode() const override { return SleepMode::SystemSetting; }
+};
+
+}  // namespace
+
+Os::Os() : previous_(currentOs) { currentOs = this; }
+
+Os::~Os() {
+    if (!listed_) return;
+    if (currentOs == this) {
+        currentOs = previous_;
+        return;
+    }
+    for (Os* o = currentOs; o; o = o->previous_)
+        if (o->previous_ == this) {
+            o->previous_ = previous_;
+            break;
+        }
+}
+
+Os& Os::current() {
+    if (currentOs) return *currentOs;
+    static IdleOs idle;
+    return idle;
+}
+
+bool Os::hasCurrent() { return currentOs != nullptr; }
+
+}  // namespace platform::os

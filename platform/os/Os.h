@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "DateTime.h"
+#include "platform/runtime/Log.h"
+
+namespace platform::os {
+
+// What a mobile platform reports: no network, a mobile data network, or wifi/ethernet.
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+enum class SleepMode { NeverSleep, SystemSetting };
+
+struct ShareText {
+    std::string subject;
+    std::string title;
+    std::string text;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+// The operating system as game code sees it: Os::current().now(), .openUrl(...), .quit().
+// A backend becomes the current one when constructed and stops being it when destroyed.
+class Os {
+public:
+    virtual ~Os();
+    Os(const Os&) = delete;
+    Os& operator=(const Os&) = delete;
+
+    // The live instance; with none, an idle one: a fixed clock, no network, links not opened.
+    static Os& current();
+    static bool hasCurrent();
+
+    virtual DateTime now() const = 0;
+    virtual Reachability reachability() const = 0;
+    // Hands a link to the system browser or store. Links the policy refuses get one warning
+    // line and false.
+    virtual bool openUrl(std::string_view url) = 0;
+    virtual void share(const ShareText& share) = 0;
+    // Asks the main loop to end; it reads quitRequested() after each frame.
+    virtual void quit() = 0;
+    virtual bool quitRequested() const = 0;
+    virtual ScreenSize screenSize() const = 0;
+    virtual void setSleepMode(SleepMode mode) = 0;
+    virtual SleepMode sleepMode() const = 0;
+
+    // The platform log, so game code need not reach past this seam to write a line.
+    void log(LogLevel level, std::string_view text) const { Log::write(level, text); }
+    void info(std::string_view text) const { Log::info(text); }
+    void warning(std::string_view text) const { Log::warning(text); }
+    void error(std::string_view text) const { Log::error(text); }
+
+protected:
+    Os();
+    struct Unlisted {};
+    explicit Os(Unlisted) : listed_(false) {}
+
+private:
+    Os* previous_ = nullptr;
+    bool listed_ = true;
+};
+
+}  // namespace platform::os

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LinkPolicy.h"
+#include "Os.h"
+
+namespace platform::os {
+
+// The desktop system. Links go to `xdg-open`, started directly with an argument vector (never
+// through a shell). With no clipboard library at hand, share writes the text to `shared.txt`
+// in the data folder (or, without one, to the log). Reachability, screen size and sleep mode
+// are settings the app and the window backend keep up to date; nothing probes the network.
+class RealOs : public Os {
+public:
+    static constexpr const char* kOpener = "xdg-open";
+    static constexpr const char* kShareFile = "shared.txt";
+
+    explicit RealOs(std::filesystem::path dataDirectory = {});
+    ~RealOs() override;
+
+    DateTime now() const override;
+
+    Reachability reachability() const override { return reachability_; }
+    void setReachability(Reachability r) { reachability_ = r; }
+
+    LinkPolicy& linkPolicy() { return links_; }
+    bool openUrl(std::string_view url) override;
+
+    void share(const ShareText& share) override;
+
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_; }
+
+    ScreenSize screenSize() const override { return screen_; }
+    void setScreenSize(ScreenSize size) { screen_ = size; }
+    void setSleepMode(SleepMode mode) override { sleep_ = mode; }
+    SleepMode sleepMode() const override { return sleep_; }
+
+    // Waits up to `timeout` for started openers to exit; true when none is left. Openers are
+    // otherwise collected, without waiting, whenever another link opens.
+    bool waitForOpeners(std::chrono::milliseconds timeout);
+
+private:
+    struct Opener {
+        pid_t pid;
+        std::string url;
+    };
+    void collectOpeners();
+
+    std::filesystem::path dataDirectory_;
+    Reachability reachability_ = Reachability::ViaLocalArea;
+    LinkPolicy links_;
+    bool quit_ = false;
+    ScreenSize screen_{1280, 720};
+    SleepMode sleep_ = SleepMode::SystemSetting;
+    std::vector<Opener> openers_;
+};
+
+}  // namespace platform::os
