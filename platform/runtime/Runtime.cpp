@@ -1,6 +1,8 @@
 #include "Runtime.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ComponentRegistry.h"
 #include "Log.h"
@@ -17,15 +19,25 @@ Runtime::Runtime() : active_(std::make_unique<Scene>("Untitled")), scenes_(*this
 }
 
 Runtime::~Runtime() {
-    // Tear the scenes down with their hooks, as a scene change would.
-    for (Scene* s : {active_.get(), &persistent_})
-        for (size_t i = 0; i < s->rootCount(); ++i) destroy(*s->root(i));
-    processDestroys();
+    unloadAll();
     scenes_.shutdown();
     currentRuntime = previous_;
 }
 
-Runtime& Runtime::current() { return *currentRuntime; }
+void Runtime::unloadAll() {
+    // The scenes go down with their hooks, as in a scene change.
+    for (Scene* s : {active_.get(), &persistent_})
+        for (size_t i = 0; i < s->rootCount(); ++i) destroy(*s->root(i));
+    processDestroys();
+}
+
+Runtime& Runtime::current() {
+    if (!currentRuntime) {
+        std::fprintf(stderr, "No runtime is running: game code was called outside the frame loop\n");
+        std::abort();
+    }
+    return *currentRuntime;
+}
 bool Runtime::hasCurrent() { return currentRuntime != nullptr; }
 
 void Runtime::addSystem(System& system) { systems_.push_back(&system); }

@@ -56,6 +56,8 @@ public:
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     void destroy(SceneObject& object);
     void destroy(Component& component);
+    // Destroys every object, survivors of scene loads included (the end of a run).
+    void unloadAll();
     // Keeps a root object alive across scene loads.
     void dontDestroyOnLoad(SceneObject& object);
 

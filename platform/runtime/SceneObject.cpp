@@ -79,9 +79,14 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
     ref.refreshActiveInHierarchy();
-    if (runtime_ && !ref.runtime_) runtime_->adopt(ref, scene_);
-    else if (runtime_) runtime_->refreshSubtree(ref);
-    else ref.attachTo(scene_, nullptr);
+    if (runtime_ && !ref.runtime_) {
+        runtime_->adopt(ref, scene_);
+    } else if (runtime_) {
+        ref.attachTo(scene_, runtime_);  // it may come from another scene
+        runtime_->refreshSubtree(ref);
+    } else {
+        ref.attachTo(scene_, nullptr);
+    }
     return ref;
 }
 
