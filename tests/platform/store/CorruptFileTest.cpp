@@ -1,0 +1,201 @@
+// A damaged progress file found at open: kept aside, the copy from the last clean open restored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/runtime/Log.h"
+#include "platform/store/SqliteStore.h"
+
+namespace platform::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> keptAside(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("progress.db.bad-")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> apply;
+    bool goodCopyExists;
+};
+
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedFile : public ::testing::TestWithParam<Damage> {
+protected:
+    // Enough rows to span many pages, so a cut or a bad page really loses data.
+    static constexpr int rows = 400;
+    static std::string rowText(int i) { return "lap " + std::to_string(i) + std::string(60, '.'); }
+
+    test::TempDir dir;
+};
+
+TEST_P(DamagedFile, IsKeptAsideAndTheLastGoodCopyComesBack) {
+    const Damage& damage = GetParam();
+    fs::path file;
+    {
+        auto store = SqliteStore::open(dir.path());
+        for (int i = 0; i < rows; ++i) store->setString("lap" + std::to_string(i), rowText(i));
+        store->setInt("coins", 1200);
+    }
+    {
+        // This open is clean, so it saves the good copy; what follows is newer than the copy.
+        auto store = SqliteStore::open(dir.path());
+        file = store->file();
+        store->setInt("coins", 1300);
+        store->setInt("boughtAfterCopy", 1);
+    }
+    if (!damage.goodCopyExists) fs::remove(file.string() + ".good");
+    const std::string damaged = damage.apply(readAll(file));
+    writeAll(file, damaged);
+
+    LogCapture log;
+    auto store = SqliteStore::open(dir.path());
+    ASSERT_TRUE(store->persistent());
+    ASSERT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains(file.string()));
+    EXPECT_TRUE(log.contains("damaged"));
+
+    auto aside = keptAside(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readAll(aside[0]), damaged);
+    EXPECT_TRUE(log.contains(aside[0].string()));
+
+    if (damage.goodCopyExists) {
+        EXPECT_EQ(store->getInt("coins"), 1200);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_EQ(store->getString("lap" + std::to_string(i)), rowText(i)) << i;
+        }
+    } else {
+        EXPECT_FALSE(store->hasKey("coins"));
+    }
+    EXPECT_FALSE(store->hasKey("boughtAfterCopy"));
+
+    // The recovered store is a normal one again.
+    EXPECT_TRUE(store->setInt("coins", 5));
+    store.reset();
+    log.clear();
+    store = SqliteStore::open(dir.path());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->getInt("coins"), 5);
+    EXPECT_EQ(keptAside(dir.path()).size(), 1u);
+}
+
+std::string truncateToHalf(const std::string& bytes) {
+    return bytes.substr(0, bytes.size() / 2);
+}
+std::string garbleHeader(const std::string& bytes) {
+    std::string out = bytes;
+    for (size_t i = 0; i < 100 && i < out.size(); ++i) out[i] = static_cast<char>(0xA5 ^ i);
+    return out;
+}
+std::string makeEmpty(const std::string&) {
+    return {};
+}
+std::string garbleTablePages(const std::string& bytes) {
+    // Leave page 1 (the schema) alone, scribble over the table's pages.
+    std::string out = bytes;
+    for (size_t i = 4096; i < out.size(); i += 7) out[i] = static_cast<char>(i * 31);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, DamagedFile,
+                         ::testing::Values(Damage{"TruncatedToHalf", truncateToHalf, true},
+                                           Damage{"GarbageHeader", garbleHeader, true},
+                                           Damage{"ZeroLength", makeEmpty, true},
+                                           Damage{"GarbledPages", garbleTablePages, true},
+                                           Damage{"GarbageHeaderWithoutGoodCopy", garbleHeader,
+                                                  false},
+                                           Damage{"ZeroLengthWithoutGoodCopy", makeEmpty, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log left beside the damaged file belongs to it: replayed onto the restored copy it would
+// write another database's pages into it.
+TEST(SqliteStoreDamage, LeftoverLogIsKeptAsideNotReplayed) {
+    test::TempDir dir;
+    fs::path file;
+    {
+        auto store = SqliteStore::open(dir.path());
+        file = store->file();
+        for (int i = 0; i < 50; ++i) store->setString("lap" + std::to_string(i), "original");
+    }
+    const fs::path wal = file.string() + "-wal";
+    const fs::path savedWal = dir.path() / "saved-wal";
+    {
+        SqliteStore::Options noCheckpoints;
+        noCheckpoints.checkpointAfterQuiet = std::chrono::hours(1);
+        noCheckpoints.checkpointFrames = std::numeric_limits<int>::max();
+        noCheckpoints.checkpointInterval = std::chrono::hours(1);
+        auto store = SqliteStore::open(dir.path(), noCheckpoints);
+        for (int i = 0; i < 50; ++i) store->setString("lap" + std::to_string(i), "changed");
+        fs::copy_file(wal, savedWal);
+    }
+    writeAll(file, garbleHeader(readAll(file)));
+    fs::copy_file(savedWal, wal, fs::copy_options::overwrite_existing);
+
+    LogCapture log;
+    auto store = SqliteStore::open(dir.path());
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(store->getString("lap" + std::to_string(i)), "original");
+    auto aside = keptAside(dir.path());
+    ASSERT_EQ(aside.size(), 2u);  // the file and its log
+    store.reset();
+    log.clear();
+    store = SqliteStore::open(dir.path());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->getString("lap0"), "original");
+}
+
+// Stopped between moving a damaged file aside and restoring the copy: the next open finishes.
+TEST(SqliteStoreDamage, MissingFileNextToAGoodCopyIsRestored) {
+    test::TempDir dir;
+    fs::path file;
+    {
+        auto store = SqliteStore::open(dir.path());
+        file = store->file();
+        store->setInt("coins", 1200);
+    }
+    { SqliteStore::open(dir.path()); }  // saves the good copy
+    fs::remove(file);
+
+    LogCapture log;
+    auto store = SqliteStore::open(dir.path());
+    EXPECT_EQ(store->getInt("coins"), 1200);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.contains(file.string()));
+}
+
+}  // namespace
+}  // namespace platform::store
