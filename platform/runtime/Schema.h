@@ -24,7 +24,8 @@ namespace platform {
 
 class SceneObject;
 struct TypeInfo;
-using Json = nlohmann::json;
+// Ordered, so dumps and messages follow the order of the file.
+using Json = nlohmann::ordered_json;
 
 // Maps originals to copies while a tree is copied, so references inside it follow the copy.
 struct RefRemap {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Schema.h"
+
+namespace app {
+
+// What a script can do to the game beyond the runtime itself; the game app provides it.
+class ScriptDriver {
+public:
+    virtual ~ScriptDriver() = default;
+    virtual platform::Runtime& runtime() = 0;
+    // One frame at the fixed step, with everything the game runs each frame.
+    virtual void step() = 0;
+    // Empty on success, else what went wrong ("blocked by Canvas/Popup").
+    virtual std::string click(platform::SceneObject& object) = 0;
+    virtual std::string pressKey(const std::string& key) = 0;
+    virtual std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) = 0;
+    virtual std::optional<std::string> storeGet(const std::string& key) = 0;
+    virtual std::string screenshot(const std::string& file) = 0;
+    virtual void quit() = 0;
+};
+
+// The automation script: one command a line, run against the live game. `help` lists them.
+// A failed command or expectation stops the script with the file, the line and what was seen.
+class AutomationScript {
+public:
+    explicit AutomationScript(ScriptDriver& driver);
+
+    // Runs a whole script; false when a line failed (the message is in error()).
+    bool run(std::istream& in, const std::string& name);
+    // Runs one line; false when it failed. Output of reads goes to `out`.
+    bool runLine(const std::string& line, std::string& out);
+
+    const std::string& error() const { return error_; }
+    bool quitRequested() const { return quit_; }
+    static std::string help();
+
+private:
+    std::optional<std::string> query(const std::vector<std::string>& args, size_t& used, std::string& why);
+    bool fail(std::string message);
+
+    ScriptDriver& driver_;
+    platform::LogCapture log_{true};
+    std::string error_;
+    bool quit_ = false;
+};
+
+std::vector<std::string> tokenize(const std::string& line, std::string& error);
+
+// The live scene tree, survivors of scene loads included, as JSON.
+platform::Json dumpScene(platform::Runtime& rt);
+
+}  // namespace app

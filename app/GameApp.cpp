@@ -1,0 +1,189 @@
+#include "GameApp.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "game/registry.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/SqliteStore.h"
+
+namespace app {
+
+namespace {
+std::atomic<bool> interrupted{false};
+extern "C" void onInterrupt(int) { interrupted = true; }
+}  // namespace
+
+GameApp::GameApp(Options options)
+    : options_(std::move(options)),
+      store_(platform::store::SqliteStore::open(platform::store::dataDirectory(options_.dataDir))),
+      os_(platform::store::dataDirectory(options_.dataDir)),
+      input_(runtime_, scriptedInput_),
+      audio_(runtime_, silence_),
+      events_(runtime_),
+      tweens_(runtime_) {
+    platform::store::PersistentStore::setCurrent(store_.get());
+    runtime_.addSystem(tweens_);
+    game::registerComponents();
+    runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
+    // Headless runs step at a fixed rate and wait for background loads, so they repeat.
+    runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script || options_.frames >= 0);
+}
+
+GameApp::~GameApp() {
+    // Scenes go first: their components may still call on the seams while being destroyed.
+    runtime_.unloadAll();
+    platform::store::PersistentStore::setCurrent(nullptr);
+}
+
+std::string GameApp::startScene() const {
+    if (options_.scene) return *options_.scene;
+    const auto file = options_.assets / "settings" / "game.json";
+    std::ifstream in(file);
+    auto j = platform::Json::parse(in, nullptr, false);
+    if (j.is_object() && j.contains("startScene") && j["startScene"].is_string())
+        return j["startScene"].get<std::string>();
+    platform::Log::warning(file.string() + ": no \"startScene\"; starting on Demo");
+    return "Demo";
+}
+
+bool GameApp::quitting() const { return interrupted || os_.quitRequested(); }
+
+void GameApp::step() { runtime_.frame(platform::Time::kHeadlessStep); }
+
+std::string GameApp::click(platform::SceneObject& object) { return events_.clickObject(object).problem; }
+
+std::string GameApp::pressKey(const std::string& key) {
+    auto k = platform::input::keyFromName(key);
+    if (!k) return "no key named \"" + key + "\"";
+    scriptedInput_.tap(*k);  // down in the next frame, up in the one after
+    return {};
+}
+
+std::string GameApp::storeSet(const std::string& key, const std::string& kind, const std::string& value) {
+    auto& s = *store_;
+    if (kind == "string") {
+        s.setString(key, value);
+        return {};
+    }
+    size_t used = 0;
+    try {
+        if (kind == "int") {
+            long v = std::stol(value, &used);
+            if (used != value.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument(value);
+            s.setInt(key, static_cast<int>(v));
+        } else if (kind == "float") {
+            float v = std::stof(value, &used);
+            if (used != value.size()) throw std::invalid_argument(value);
+            s.setFloat(key, v);
+        } else {
+            return "store set KEY int|float|string VALUE";
+        }
+    } catch (const std::exception&) {
+        return "\"" + value + "\" is not " + (kind == "int" ? "a whole number" : "a number");
+    }
+    return {};
+}
+
+std::optional<std::string> GameApp::storeGet(const std::string& key) {
+    auto& s = *store_;
+    if (!s.hasKey(key)) return std::nullopt;
+    constexpr std::string_view kNotText = "\x01";
+    if (std::string v = s.getString(key, kNotText); v != kNotText) return v;
+    int i = s.getInt(key);
+    float f = s.getFloat(key);
+    if (static_cast<float>(i) == f) return std::to_string(i);
+    return platform::Json(f).dump();
+}
+
+std::string GameApp::screenshot(const std::string&) { return "this build draws nothing yet: no screenshot"; }
+
+void GameApp::quit() { os_.quit(); }
+
+int GameApp::runScript() {
+    std::ifstream in(*options_.script);
+    if (!in) {
+        platform::Log::error(options_.script->string() + ": cannot be read");
+        return 2;
+    }
+    AutomationScript script(*this);
+    if (!script.run(in, options_.script->string())) {
+        std::fprintf(stderr, "script failed: %s\n", script.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void GameApp::runInteractive() {
+    AutomationScript console(*this);
+    const bool terminal = isatty(STDIN_FILENO);
+    bool stdinOpen = true;
+    if (terminal) {
+        std::printf("Dunecrest is running on scene %s. This build has no window yet: type commands "
+                    "(help lists them, quit ends).\n> ",
+                    runtime_.scenes().activeSceneName().c_str());
+        std::fflush(stdout);
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::string pending;
+    while (!quitting() && !console.quitRequested()) {
+        auto now = Clock::now();
+        runtime_.frame(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (options_.frames >= 0 && static_cast<int>(runtime_.time().frameCount()) >= options_.frames) break;
+        // Frames at about 60 a second; typed lines are taken between frames.
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int wait = std::max<int>(0, 16 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             Clock::now() - now).count()));
+        if (stdinOpen && poll(&p, 1, wait) > 0) {
+            char buf[512];
+            ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0) {
+                stdinOpen = false;
+                continue;
+            }
+            pending.append(buf, static_cast<size_t>(n));
+            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, nl), out;
+                pending.erase(0, nl + 1);
+                if (!console.runLine(line, out)) std::printf("%s\n", console.error().c_str());
+                if (!out.empty()) std::printf("%s\n", out.c_str());
+                if (terminal) std::printf("> ");
+                std::fflush(stdout);
+            }
+        } else if (!stdinOpen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        }
+    }
+}
+
+int GameApp::run() {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const std::string scene = startScene();
+    if (!runtime_.scenes().loadNow(scene)) {
+        platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
+        return 1;
+    }
+    int code = 0;
+    if (options_.script) {
+        code = runScript();
+    } else if (options_.headless) {
+        for (int i = 0; (options_.frames < 0 || i < options_.frames) && !quitting(); ++i) step();
+    } else {
+        runInteractive();
+    }
+    if (options_.dumpScene) std::printf("%s\n", dumpScene(runtime_).dump(2).c_str());
+    return code;
+}
+
+}  // namespace app

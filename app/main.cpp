@@ -1,0 +1,23 @@
+#include <CLI/CLI.hpp>
+
+#include "GameApp.h"
+
+#ifndef DUNECREST_DATA_DIR
+#define DUNECREST_DATA_DIR "data"
+#endif
+
+int main(int argc, char** argv) {
+    app::Options o;
+    o.assets = DUNECREST_DATA_DIR;
+    CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
+    cli.add_option("--scene", o.scene, "Start on this scene of data/scenes");
+    cli.add_flag("--headless", o.headless, "No window and no sound; frames at a fixed step");
+    cli.add_option("--data-dir", o.dataDir, "Keep progress in this folder");
+    cli.add_option("--script", o.script, "Run an automation script, then quit")->check(CLI::ExistingFile);
+    cli.add_flag("--dump-scene", o.dumpScene, "Print the live scene tree as JSON at the end");
+    cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")->check(CLI::ExistingDirectory);
+    CLI11_PARSE(cli, argc, argv);
+    app::GameApp game(std::move(o));
+    return game.run();
+}
