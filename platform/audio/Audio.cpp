@@ -9,7 +9,6 @@ namespace platform::audio {
 
 namespace {
 
-Audio* currentAudio = nullptr;
 
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
@@ -17,30 +16,19 @@ float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f)
 
 Audio::Audio(Runtime& runtime, AudioBackend& backend) : runtime_(&runtime), backend_(&backend) {
     runtime.addSystem(*this);
-    previous_ = currentAudio;
-    currentAudio = this;
 }
 
 Audio::~Audio() {
     if (runtime_) runtime_->removeSystem(*this);
-    if (currentAudio == this) {
-        currentAudio = previous_;
-        return;
-    }
-    for (Audio* a = currentAudio; a; a = a->previous_)
-        if (a->previous_ == this) {
-            a->previous_ = previous_;
-            break;
-        }
 }
 
 Audio& Audio::current() {
-    if (currentAudio) return *currentAudio;
+    if (Audio* a = currentOrNull()) return *a;
     static Audio silent;
     return silent;
 }
 
-bool Audio::hasCurrent() { return currentAudio != nullptr; }
+bool Audio::hasCurrent() { return currentOrNull() != nullptr; }
 
 void Audio::addClip(AudioClip clip) {
     std::string name = clip.name().name;

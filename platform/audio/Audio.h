@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "AudioBackend.h"
+#include "platform/runtime/CurrentInstance.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::audio {
@@ -14,7 +15,7 @@ namespace platform::audio {
 // The audio service the app sets up with the backend of its choice. Game code never sees it:
 // AudioSource plays through the current one. Voices advance at the start of each frame, by real
 // time, so sound runs on while the game is paused by time scale.
-class Audio : public System {
+class Audio : public System, public CurrentInstance<Audio> {
 public:
     // Finds a clip the table does not hold yet (from a file under data/, say); null when none.
     using ClipLoader = std::function<std::shared_ptr<const AudioClip>(const AssetName&)>;
@@ -45,13 +46,12 @@ public:
     void onInput() override;
 
 private:
-    Audio() = default;  // the silent instance
+    Audio() : CurrentInstance(Unlisted{}) {}  // the silent instance
 
     Runtime* runtime_ = nullptr;
     AudioBackend* backend_ = nullptr;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     ClipLoader loader_;
-    Audio* previous_ = nullptr;
 };
 
 }  // namespace platform::audio

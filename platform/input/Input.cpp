@@ -7,7 +7,6 @@ namespace platform::input {
 
 namespace {
 
-Input* currentInput = nullptr;
 
 float moveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
@@ -51,30 +50,19 @@ void Input::Edge::release() {
 Input::Input(Runtime& runtime, InputBackend& backend, InputMap map)
     : runtime_(&runtime), backend_(&backend), map_(std::move(map)) {
     runtime.addSystem(*this);
-    previous_ = currentInput;
-    currentInput = this;
 }
 
 Input::~Input() {
     if (runtime_) runtime_->removeSystem(*this);
-    if (currentInput == this) {
-        currentInput = previous_;
-        return;
-    }
-    for (Input* i = currentInput; i; i = i->previous_)
-        if (i->previous_ == this) {
-            i->previous_ = previous_;
-            break;
-        }
 }
 
 Input& Input::current() {
-    if (currentInput) return *currentInput;
+    if (Input* i = currentOrNull()) return *i;
     static Input idle;
     return idle;
 }
 
-bool Input::hasCurrent() { return currentInput != nullptr; }
+bool Input::hasCurrent() { return currentOrNull() != nullptr; }
 
 bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const Edge& e) { return e.held; });

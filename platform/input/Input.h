@@ -11,6 +11,7 @@
 
 #include "InputBackend.h"
 #include "InputMap.h"
+#include "platform/runtime/CurrentInstance.h"
 #include "platform/runtime/Runtime.h"
 
 namespace platform::input {
@@ -28,7 +29,7 @@ struct Touch {
 // one frame, and values set directly (setAxis, setButton) are seen from the next frame on,
 // just like a key press. A key pressed and released within one frame still reads as held for
 // that frame and released in the next, so a quick tap is never lost.
-class Input : public System {
+class Input : public System, public CurrentInstance<Input> {
 public:
     // Joins the runtime's frame loop and becomes the current input until destroyed, which
     // must happen before the runtime goes.
@@ -97,7 +98,7 @@ private:
         bool was = false;
     };
 
-    Input() = default;  // the idle instance
+    Input() : CurrentInstance(Unlisted{}) {}  // the idle instance
 
     template <size_t N, class K>
     static const Edge& edge(const std::array<Edge, N>& edges, K k) {
@@ -123,7 +124,6 @@ private:
     std::map<std::string, AxisState, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::vector<InputEvent> events_;
-    Input* previous_ = nullptr;
 };
 
 }  // namespace platform::input

@@ -4,7 +4,6 @@ namespace platform::os {
 
 namespace {
 
-Os* currentOs = nullptr;
 
 // Stands in when nothing was set up, so a component under test that asks the time or opens
 // a link neither crashes nor reaches the real system.
@@ -27,27 +26,14 @@ public:
 
 }  // namespace
 
-Os::Os() : previous_(currentOs) { currentOs = this; }
-
-Os::~Os() {
-    if (!listed_) return;
-    if (currentOs == this) {
-        currentOs = previous_;
-        return;
-    }
-    for (Os* o = currentOs; o; o = o->previous_)
-        if (o->previous_ == this) {
-            o->previous_ = previous_;
-            break;
-        }
-}
+Os::~Os() = default;
 
 Os& Os::current() {
-    if (currentOs) return *currentOs;
+    if (Os* o = currentOrNull()) return *o;
     static IdleOs idle;
     return idle;
 }
 
-bool Os::hasCurrent() { return currentOs != nullptr; }
+bool Os::hasCurrent() { return currentOrNull() != nullptr; }
 
 }  // namespace platform::os

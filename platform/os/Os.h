@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DateTime.h"
+#include "platform/runtime/CurrentInstance.h"
 #include "platform/runtime/Log.h"
 
 namespace platform::os {
@@ -27,7 +28,7 @@ struct ScreenSize {
 
 // The operating system as game code sees it: Os::current().now(), .openUrl(...), .quit().
 // A backend becomes the current one when constructed and stops being it when destroyed.
-class Os {
+class Os : public CurrentInstance<Os> {
 public:
     virtual ~Os();
     Os(const Os&) = delete;
@@ -57,13 +58,10 @@ public:
     void error(std::string_view text) const { Log::error(text); }
 
 protected:
-    Os();
-    struct Unlisted {};
-    explicit Os(Unlisted) : listed_(false) {}
+    Os() = default;
+    explicit Os(Unlisted u) : CurrentInstance(u) {}
 
 private:
-    Os* previous_ = nullptr;
-    bool listed_ = true;
 };
 
 }  // namespace platform::os

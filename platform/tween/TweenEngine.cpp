@@ -13,7 +13,6 @@ namespace platform::tween {
 
 namespace {
 
-TweenEngine* currentEngine = nullptr;
 
 float lengthOrZero(float length) {
     return std::isfinite(length) && length > 0 ? length : 0.0f;
@@ -21,18 +20,11 @@ float lengthOrZero(float length) {
 
 }  // namespace
 
-TweenEngine::TweenEngine(Runtime& runtime) : runtime_(runtime), previous_(currentEngine) {
-    currentEngine = this;
-}
+TweenEngine::TweenEngine(Runtime& runtime) : runtime_(runtime) {}
 
-TweenEngine::~TweenEngine() {
-    runtime_.removeSystem(*this);
-    if (currentEngine == this) currentEngine = previous_;
-}
+TweenEngine::~TweenEngine() { runtime_.removeSystem(*this); }
 
-TweenEngine* TweenEngine::current() {
-    return currentEngine;
-}
+TweenEngine* TweenEngine::current() { return currentOrNull(); }
 
 TweenHandle TweenEngine::add(Record r) {
     r.id = nextId_++;

@@ -9,6 +9,7 @@
 
 #include "Ease.h"
 #include "TweenHandle.h"
+#include "platform/runtime/CurrentInstance.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/CanvasGroup.h"
@@ -33,7 +34,7 @@ namespace platform::tween {
 // Alpha tweens drive the object's CanvasGroup if it has an enabled one, and otherwise the colour
 // alpha of every Graphic (Image, Text) on the object and below it, inactive ones included, all
 // set to the same value; the start is the group's alpha or the first of those graphics'.
-class TweenEngine : public System, public Lifetime {
+class TweenEngine : public System, public Lifetime, public CurrentInstance<TweenEngine> {
 public:
     explicit TweenEngine(Runtime& runtime);
     ~TweenEngine() override;
@@ -111,7 +112,6 @@ private:
     size_t deadCount_ = 0;
     uint64_t nextId_ = 1;
     uint64_t lastFrame_ = UINT64_MAX;
-    TweenEngine* previous_ = nullptr;
 };
 
 }  // namespace platform::tween

@@ -14,7 +14,6 @@ namespace platform::ui {
 
 namespace {
 
-EventSystem* currentSystem = nullptr;
 
 bool takesHits(const SceneObject& o) {
     for (size_t i = 0; i < o.componentCount(); ++i)
@@ -67,17 +66,11 @@ std::string pointText(glm::vec2 p) {
 
 }  // namespace
 
-EventSystem::EventSystem(Runtime& runtime) : runtime_(&runtime), previous_(currentSystem) {
-    currentSystem = this;
-}
+EventSystem::EventSystem(Runtime& runtime) : runtime_(&runtime) {}
 
-EventSystem::~EventSystem() {
-    if (currentSystem == this) currentSystem = previous_;
-}
+EventSystem::~EventSystem() = default;
 
-EventSystem* EventSystem::current() {
-    return currentSystem;
-}
+EventSystem* EventSystem::current() { return currentOrNull(); }
 
 SceneObject* EventSystem::topmostAt(glm::vec2 position) const {
     auto canvases = Canvas::liveCanvases(*runtime_);

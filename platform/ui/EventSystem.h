@@ -7,6 +7,7 @@
 
 #include "PointerHandler.h"
 #include "RectTransform.h"
+#include "platform/runtime/CurrentInstance.h"
 #include "platform/runtime/Ref.h"
 
 namespace platform {
@@ -44,7 +45,7 @@ struct ClickReport {
 // graphic with raycastTarget set whose rect holds the point is hit, unless a canvas group on it
 // or above it lets raycasts through. A click is a press and a release whose hits lead to the
 // same click handler, unless a drag by another handler took the gesture.
-class EventSystem {
+class EventSystem : public CurrentInstance<EventSystem> {
 public:
     explicit EventSystem(Runtime& runtime);
     ~EventSystem();
@@ -82,7 +83,6 @@ private:
 
     Runtime* runtime_;
     std::map<int, PointerState> pointers_;
-    EventSystem* previous_ = nullptr;
 };
 
 }  // namespace platform::ui
