@@ -1,28 +1,23 @@
-# The two quick-start commands, and a few more for developers.
+# Shortcuts for developers; the quick start itself needs only bash (tools/play, tools/test).
 PRESET ?= default
 BUILD := build/$(PRESET)
-JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build asan clang bench validate format clean
+.PHONY: play test build asan clang bench validate format clean
 
-deps:
-	@tools/install-deps
+build:
+	@PRESET=$(PRESET) tools/build
 
-build: deps
-	@cmake --preset $(PRESET) > /dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+play:
+	@PRESET=$(PRESET) tools/play $(ARGS)
 
-play: build
-	$(BUILD)/app/dunecrest $(ARGS)
-
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	@PRESET=$(PRESET) tools/test
 
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@PRESET=asan tools/test
 
 clang:
-	@$(MAKE) --no-print-directory test PRESET=clang
+	@PRESET=clang tools/test
 
 validate: build
 	$(BUILD)/tools/validate-scenes data/scenes
