@@ -1,6 +1,7 @@
 #include "AutomationScript.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 
@@ -58,7 +59,8 @@ bool parseNumber(const std::string& s, double& out) {
 
 bool sameValue(const std::string& seen, const std::string& expected) {
     double a, b;
-    if (parseNumber(seen, a) && parseNumber(expected, b)) return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b));
+    if (parseNumber(seen, a) && parseNumber(expected, b) && std::isfinite(a) && std::isfinite(b))
+        return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b));
     return seen == expected;
 }
 
@@ -115,7 +117,8 @@ Json dumpScene(platform::Runtime& rt) {
     return Json{{"scene", rt.scenes().activeSceneName()}, {"objects", roots}};
 }
 
-AutomationScript::AutomationScript(ScriptDriver& driver) : driver_(driver) {}
+AutomationScript::AutomationScript(ScriptDriver& driver, const platform::LogCapture& log)
+    : driver_(driver), log_(log) {}
 
 std::string AutomationScript::help() {
     return R"(Commands (one a line; # starts a comment; quote text with spaces):
@@ -198,8 +201,11 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
     if (a.empty()) return true;
     auto& rt = driver_.runtime();
     const std::string& cmd = a[0];
-    auto count = [&](double& v) {
-        if (a.size() != 2 || !parseNumber(a[1], v) || v < 0) return fail(cmd + " needs one number >= 0");
+    // A count the loop can honour exactly: finite, not negative, and for frames whole.
+    auto count = [&](double& v, bool whole) {
+        if (a.size() != 2 || !parseNumber(a[1], v) || !std::isfinite(v) || v < 0 || v > 1e7 ||
+            (whole && v != std::floor(v)))
+            return fail(cmd + " needs one " + (whole ? "whole number" : "number") + " from 0 to 10000000");
         return true;
     };
     if (cmd == "help") {
@@ -213,14 +219,15 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
     }
     if (cmd == "frames") {
         double n;
-        if (!count(n)) return false;
+        if (!count(n, true)) return false;
         for (int i = 0; i < static_cast<int>(n); ++i) driver_.step();
         return true;
     }
     if (cmd == "seconds") {
         double s;
-        if (!count(s)) return false;
+        if (!count(s, false)) return false;
         int n = static_cast<int>(std::lround(s / platform::Time::kHeadlessStep));
+        if (s > 0 && n == 0) return fail("seconds " + a[1] + " is shorter than one frame");
         for (int i = 0; i < n; ++i) driver_.step();
         return true;
     }
@@ -257,7 +264,8 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
                 arg = v == "true";
             } else if (parseNumber(v, d)) {
                 if (op->arg == platform::ArgKind::Int) {
-                    if (d != std::floor(d)) return fail(a[2] + " takes a whole number, got " + v);
+                    if (d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
+                        return fail(a[2] + " takes a whole number that fits an int, got " + v);
                     arg = static_cast<int>(d);
                 } else {
                     arg = static_cast<float>(d);

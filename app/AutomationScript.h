@@ -31,7 +31,8 @@ public:
 // A failed command or expectation stops the script with the file, the line and what was seen.
 class AutomationScript {
 public:
-    explicit AutomationScript(ScriptDriver& driver);
+    // `log` holds every line since the game started; `expect errors` counts its warnings and errors.
+    AutomationScript(ScriptDriver& driver, const platform::LogCapture& log);
 
     // Runs a whole script; false when a line failed (the message is in error()).
     bool run(std::istream& in, const std::string& name);
@@ -47,7 +48,7 @@ private:
     bool fail(std::string message);
 
     ScriptDriver& driver_;
-    platform::LogCapture log_{true};
+    const platform::LogCapture& log_;
     std::string error_;
     bool quit_ = false;
 };

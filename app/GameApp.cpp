@@ -114,7 +114,7 @@ int GameApp::runScript() {
         platform::Log::error(options_.script->string() + ": cannot be read");
         return 2;
     }
-    AutomationScript script(*this);
+    AutomationScript script(*this, log_);
     if (!script.run(in, options_.script->string())) {
         std::fprintf(stderr, "script failed: %s\n", script.error().c_str());
         return 1;
@@ -123,7 +123,7 @@ int GameApp::runScript() {
 }
 
 void GameApp::runInteractive() {
-    AutomationScript console(*this);
+    AutomationScript console(*this, log_);
     const bool terminal = isatty(STDIN_FILENO);
     bool stdinOpen = true;
     if (terminal) {

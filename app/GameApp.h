@@ -52,6 +52,7 @@ private:
     bool quitting() const;
 
     Options options_;
+    platform::LogCapture log_{true};  // first, so it sees the store open and the first scene load
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;

@@ -14,11 +14,18 @@ namespace platform {
 namespace detail {
 namespace {
 thread_local bool endOfFramePhase = false;
-}
-int64_t routineFrame() {
-    return Runtime::hasCurrent() ? static_cast<int64_t>(Runtime::current().time().frameCount()) : 0;
-}
-double routineTime() { return Runtime::hasCurrent() ? Runtime::current().time().time() : 0.0; }
+// The clock of the scheduler that is running a routine right now: waits are measured against
+// their own runtime, whichever runtime is current.
+thread_local const Time* routineClock = nullptr;
+
+struct ClockScope {
+    const Time* saved;
+    explicit ClockScope(const Time* t) : saved(routineClock) { routineClock = t; }
+    ~ClockScope() { routineClock = saved; }
+};
+}  // namespace
+int64_t routineFrame() { return routineClock ? static_cast<int64_t>(routineClock->frameCount()) : 0; }
+double routineTime() { return routineClock ? routineClock->time() : 0.0; }
 bool inEndOfFramePhase() { return endOfFramePhase; }
 }  // namespace detail
 
@@ -28,6 +35,7 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
+    detail::ClockScope clock(&owner.object().runtime()->time());
     auto entry = std::make_unique<Entry>();
     entry->handle = routine.release();
     entry->owner = &owner;
@@ -94,6 +102,7 @@ void RoutineScheduler::resume(size_t index) {
 }
 
 void RoutineScheduler::resumePhase(bool endOfFrame, const Time& time) {
+    detail::ClockScope clock(&time);
     detail::endOfFramePhase = endOfFrame;
     const int64_t frame = static_cast<int64_t>(time.frameCount());
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
@@ -109,13 +118,35 @@ void RoutineScheduler::resumePhase(bool endOfFrame, const Time& time) {
             case WaitKind::Seconds: ready = !endOfFrame && frame > w.afterFrame && time.time() >= w.untilTime; break;
             case WaitKind::NextFrame: ready = !endOfFrame && frame > w.afterFrame; break;
             case WaitKind::EndOfFrame: ready = endOfFrame && frame > w.afterFrame; break;
-            case WaitKind::Until: ready = !endOfFrame && frame > w.afterFrame && w.test && w.test(w.predicate); break;
+            case WaitKind::Until: ready = !endOfFrame && frame > w.afterFrame && testUntil(e); break;
             case WaitKind::None: break;
         }
-        // The predicate may have deactivated the owner.
+        // The predicate may have deactivated the owner: then the routine is gone.
+        if (!e.token) {
+            finish(e);
+            continue;
+        }
         if (ready && runnable(e)) resume(i);
     }
     detail::endOfFramePhase = false;
+}
+
+bool RoutineScheduler::testUntil(Entry& e) {
+    const RoutineWait& w = e.handle.promise().wait;
+    if (!w.test) return false;
+    // The predicate lives in the routine's frame, which must outlive its call even if the
+    // predicate stops the routine.
+    e.running = true;
+    bool ready = false, failed = false;
+    try {
+        ready = w.test(w.predicate);
+    } catch (const std::exception& ex) {
+        Log::error("Routine of " + e.owner->object().path() + " failed in its wait: " + ex.what());
+        failed = true;
+    }
+    e.running = false;
+    if (failed) finish(e);
+    return ready && !failed;
 }
 
 void RoutineScheduler::resumeTimed(const Time& time) { resumePhase(false, time); }

@@ -160,6 +160,7 @@ private:
         bool running = false;
     };
     bool runnable(const Entry& e) const;
+    bool testUntil(Entry& e);
     void resume(size_t index);
     void finish(Entry& e);
     void resumePhase(bool endOfFrame, const Time& time);

@@ -9,36 +9,45 @@
 
 namespace platform {
 
-namespace {
-Runtime* currentRuntime = nullptr;
-}
 
-Runtime::Runtime() : active_(std::make_unique<Scene>("Untitled")), scenes_(*this) {
-    previous_ = currentRuntime;
-    currentRuntime = this;
-}
+Runtime::Runtime() : active_(std::make_unique<Scene>("Untitled")), scenes_(*this) {}
 
 Runtime::~Runtime() {
     unloadAll();
     scenes_.shutdown();
-    currentRuntime = previous_;
 }
 
 void Runtime::unloadAll() {
     // The scenes go down with their hooks, as in a scene change.
-    for (Scene* s : {active_.get(), &persistent_})
-        for (size_t i = 0; i < s->rootCount(); ++i) destroy(*s->root(i));
-    processDestroys();
+    clearScene(*active_);
+    clearScene(persistent_);
+}
+
+void Runtime::clearScene(Scene& scene) {
+    // A destroy hook may create objects in the scene; those go too, within reason.
+    for (int round = 0; scene.rootCount() > 0; ++round) {
+        if (round == 8) {
+            Log::error("Scene \"" + scene.name() + "\": destroy hooks keep creating objects; " +
+                       std::to_string(scene.rootCount()) + " go without their hooks");
+            for (size_t i = 0; i < scene.rootCount(); ++i) forget(*scene.root(i));
+            while (scene.rootCount() > 0) scene.detachRoot(*scene.root(scene.rootCount() - 1));
+            compact();
+            break;
+        }
+        for (size_t i = 0; i < scene.rootCount(); ++i) destroy(*scene.root(i));
+        processDestroys();
+    }
 }
 
 Runtime& Runtime::current() {
+    Runtime* currentRuntime = currentOrNull();
     if (!currentRuntime) {
         std::fprintf(stderr, "No runtime is running: game code was called outside the frame loop\n");
         std::abort();
     }
     return *currentRuntime;
 }
-bool Runtime::hasCurrent() { return currentRuntime != nullptr; }
+bool Runtime::hasCurrent() { return currentOrNull() != nullptr; }
 
 void Runtime::addSystem(System& system) { systems_.push_back(&system); }
 
@@ -282,12 +291,27 @@ void Runtime::refreshTrees(const std::vector<SceneObject*>& roots) {
 }
 
 void Runtime::replaceActiveScene(std::unique_ptr<Scene> next) {
-    for (size_t i = 0; i < active_->rootCount(); ++i) destroy(*active_->root(i));
-    processDestroys();
+    clearScene(*active_);
     active_ = std::move(next);
     std::vector<SceneObject*> roots;
     for (size_t i = 0; i < active_->rootCount(); ++i) roots.push_back(active_->root(i));
     adoptTrees(roots, active_.get());
+}
+
+void Runtime::forget(SceneObject& object) {
+    object.visit([this](SceneObject& o) {
+        for (auto& c : o.components_) {
+            c->doomed_ = true;
+            routines_.stopAll(*c);
+            if (c->slot_ != SIZE_MAX) {
+                components_[c->slot_] = nullptr;
+                ++freeSlots_;
+                c->slot_ = SIZE_MAX;
+            }
+            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+        return true;
+    });
 }
 
 void Runtime::finalize(Component& c) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CurrentInstance.h"
 #include "Routine.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -25,7 +26,7 @@ public:
 };
 
 // The frame loop and the live objects. One runtime drives the game; tests make their own.
-class Runtime {
+class Runtime : public CurrentInstance<Runtime> {
 public:
     Runtime();
     ~Runtime();
@@ -58,6 +59,8 @@ public:
     void destroy(Component& component);
     // Destroys every object, survivors of scene loads included (the end of a run).
     void unloadAll();
+    // Destroys every root of a scene, and what their destroy hooks create meanwhile.
+    void clearScene(Scene& scene);
     // Keeps a root object alive across scene loads.
     void dontDestroyOnLoad(SceneObject& object);
 
@@ -90,6 +93,7 @@ private:
     void finalize(SceneObject& object);
     void finalize(Component& component);
     void doom(SceneObject& object);
+    void forget(SceneObject& object);  // unregisters a tree that is freed without its hooks
     void compact();
 
     Time time_;
@@ -104,7 +108,6 @@ private:
     std::vector<Component*> pendingComponentDestroys_;
     size_t freeSlots_ = 0;
     float fixedAccumulator_ = 0;
-    Runtime* previous_ = nullptr;
 };
 
 }  // namespace platform

@@ -53,6 +53,7 @@ public:
         for (const auto& [key, value] : doc.items())
             if (key != "name" && key != "objects" && key != "templates")
                 fail("unknown key \"" + key + "\" (expected name, objects, templates)");
+        if (auto n = doc.find("name"); n != doc.end() && !n->is_string()) fail("\"name\" must be a string");
         if (auto objects = doc.find("objects"); objects != doc.end()) {
             if (!objects->is_array()) {
                 fail("\"objects\" must be a list");
@@ -209,7 +210,10 @@ private:
             field_ = p.field;
             SceneObject* target = nullptr;
             if (!p.text.empty()) {
+                const bool emptySegment = p.text.front() == '/' || p.text.back() == '/' ||
+                                          p.text.find("//") != std::string::npos;
                 target = p.text.front() == '#' ? scene.findById(std::string_view(p.text).substr(1))
+                         : emptySegment        ? nullptr
                                                : scene.find(p.text);
                 if (!target) {
                     fail("reference \"" + p.text + "\" names no object");
@@ -262,6 +266,10 @@ SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view tex
         result.issues.push_back({std::string(fileName), "", "",
                                  "not valid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
                                      ": " + what});
+        return result;
+    } catch (const Json::exception& e) {
+        // Not a syntax error: a number beyond double range, say.
+        result.issues.push_back({std::string(fileName), "", "", std::string("not valid JSON: ") + e.what()});
         return result;
     } catch (const TooDeep&) {
         result.issues.push_back({std::string(fileName), "", "",

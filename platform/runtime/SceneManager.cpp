@@ -40,20 +40,27 @@ bool SceneManager::exists(std::string_view name) const {
     return isValidName(name) && std::filesystem::exists(directory_ / (std::string(name) + ".json"));
 }
 
-std::unique_ptr<SceneLoadResult> SceneManager::read(const std::string& name,
-                                                    const std::function<void(float)>& progress) const {
+SceneManager::Source SceneManager::locate(const std::string& name) const {
+    Source s;
+    if (auto it = texts_.find(name); it != texts_.end()) s.text = it->second;
+    else if (isValidName(name)) s.file = directory_ / (name + ".json");
+    return s;
+}
+
+std::unique_ptr<SceneLoadResult> SceneManager::read(const std::string& name, const Source& source,
+                                                    const std::function<void(float)>& progress) {
     auto result = std::make_unique<SceneLoadResult>();
     std::string fileName = name + ".json";
     std::string text;
-    if (auto it = texts_.find(name); it != texts_.end()) {
-        text = it->second;
-    } else if (!isValidName(name)) {
+    if (source.text) {
+        text = *source.text;
+    } else if (source.file.empty()) {
         result->issues.push_back({name, "", "", "is not a valid scene name"});
         return result;
     } else {
-        std::ifstream in(directory_ / fileName, std::ios::binary);
+        std::ifstream in(source.file, std::ios::binary);
         if (!in) {
-            result->issues.push_back({fileName, "", "", "no such scene in " + directory_.string()});
+            result->issues.push_back({fileName, "", "", "no such scene in " + source.file.parent_path().string()});
             return result;
         }
         std::stringstream ss;
@@ -84,7 +91,7 @@ void SceneManager::loadScene(std::string name) { requested_ = std::move(name); }
 
 bool SceneManager::loadNow(std::string_view name) {
     std::string n(name);
-    auto result = read(n, [](float) {});
+    auto result = read(n, locate(n), [](float) {});
     return activate(n, *result);
 }
 
@@ -92,9 +99,10 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string name) {
     auto load = std::make_shared<AsyncSceneLoad>();
     load->name_ = name;
     AsyncSceneLoad* raw = load.get();
-    // The worker only reads and builds detached objects; no hook runs until activation.
-    load->worker_ = std::thread([this, raw, name] {
-        auto result = read(name, [raw](float p) { raw->progress_ = p; });
+    // The worker only reads and builds detached objects; no hook runs until activation. It
+    // gets where to read from now, so it shares nothing with the main thread but the load.
+    load->worker_ = std::thread([raw, name, source = locate(name)] {
+        auto result = read(name, source, [raw](float p) { raw->progress_ = p; });
         raw->result_ = std::move(result);
         raw->progress_ = 0.9f;
         raw->built_ = true;
@@ -129,7 +137,7 @@ void SceneManager::endOfFrame() {
     if (requested_) {
         std::string name = std::move(*requested_);
         requested_.reset();
-        auto result = read(name, [](float) {});
+        auto result = read(name, locate(name), [](float) {});
         activate(name, *result);
     }
 }

@@ -69,8 +69,13 @@ public:
     void shutdown();
 
 private:
-    std::unique_ptr<SceneLoadResult> read(const std::string& name,
-                                          const std::function<void(float)>& progress) const;
+    struct Source {
+        std::optional<std::string> text;  // a scene given in code
+        std::filesystem::path file;       // else its file; empty for an invalid name
+    };
+    Source locate(const std::string& name) const;
+    static std::unique_ptr<SceneLoadResult> read(const std::string& name, const Source& source,
+                                                 const std::function<void(float)>& progress);
     bool activate(const std::string& name, SceneLoadResult& result);
 
     Runtime& runtime_;

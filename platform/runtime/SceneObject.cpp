@@ -79,6 +79,11 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
     ref.refreshActiveInHierarchy();
+    if (doomed_) {
+        // Added by a destroy hook, say: it goes with this object and never comes alive.
+        ref.markDoomed();
+        return ref;
+    }
     if (runtime_ && !ref.runtime_) {
         runtime_->adopt(ref, scene_);
     } else if (runtime_) {
@@ -107,6 +112,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject& child) {
 void SceneObject::setParent(SceneObject* newParent) {
     if (newParent == parent_ || newParent == this) return;
     if (newParent && newParent->isDescendantOf(*this)) return;  // would make a cycle
+    if (!newParent && !scene_) return;  // a detached tree has no root to move to
     std::unique_ptr<SceneObject> owned;
     if (parent_) owned = parent_->detachChild(*this);
     else if (scene_) owned = scene_->detachRoot(*this);
@@ -167,8 +173,25 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     if (!component->type_) component->type_ = ComponentRegistry::instance().find(typeid(ref));
     components_.push_back(std::move(component));
-    if (runtime_) runtime_->adoptComponent(ref);
+    if (doomed_) {
+        ref.doomed_ = true;
+        ref.endLife();
+    } else if (runtime_) {
+        runtime_->adoptComponent(ref);
+    }
     return ref;
+}
+
+void SceneObject::markDoomed() {
+    visit([](SceneObject& o) {
+        o.doomed_ = true;
+        o.endLife();
+        for (auto& c : o.components_) {
+            c->doomed_ = true;
+            c->endLife();
+        }
+        return true;
+    });
 }
 
 Component* SceneObject::getComponent(const TypeInfo& type) const {

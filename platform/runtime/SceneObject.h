@@ -143,6 +143,7 @@ private:
 
     void attachTo(Scene* scene, Runtime* runtime);
     void refreshActiveInHierarchy();
+    void markDoomed();
     std::unique_ptr<SceneObject> detachChild(SceneObject& child);
 
     std::string name_;

@@ -107,6 +107,12 @@ bool readColor(const Json& j, Color& out, FieldContext& ctx) {
     }
     if (j.is_string()) {
         std::string s = j.get<std::string>();
+        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+        for (size_t i = 1; hex && i < s.size(); ++i) hex = std::isxdigit(static_cast<unsigned char>(s[i]));
+        if (!hex) {
+            ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + describe(j));
+            return false;
+        }
         unsigned r, g, b, a = 255;
         int used = 0;
         if (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 7) {

@@ -167,6 +167,32 @@ TEST_F(Lifecycle, FrameOrderRunsInputPhysicsStartsUpdatesRoutinesLateRenderEndOf
     rt.removeSystem(stepper);
 }
 
+// A destroy hook that leaves something behind: a new object, or a component on itself.
+class Litterer : public Component {
+public:
+    void onDestroy() override {
+        object().addComponent<Probe>();
+        SceneObject& left = object().runtime()->createObject("Litter");
+        left.addComponent<Probe>();
+    }
+};
+
+TEST_F(Lifecycle, WhatDestroyHooksCreateDuringASceneChangeGoesWithTheOldScene) {
+    ComponentRegistry::instance().add<Litterer>("Litterer");
+    rt.scenes().addSceneText("Messy", R"({"objects": [{"name": "M", "components": [{"type": "Litterer"}]}]})");
+    rt.scenes().addSceneText("Clean", R"({"objects": [{"name": "C"}]})");
+    ASSERT_TRUE(rt.scenes().loadNow("Messy"));
+    rt.frame();
+    ASSERT_TRUE(rt.scenes().loadNow("Clean"));
+    rt.runFrames(2);  // under ASan, a freed component left in the frame loop would stop here
+    EXPECT_EQ(rt.find("Litter"), nullptr);
+    EXPECT_NE(rt.find("C"), nullptr);
+    EXPECT_EQ(rt.liveComponentCount(), 0u);
+    SceneObject detached("Root");
+    detached.createChild("Kid").setParent(nullptr);  // a detached tree has no root to move to
+    EXPECT_EQ(detached.childCount(), 1u);
+}
+
 TEST_F(Lifecycle, SceneChangeDestroysTheOldSceneButKeepsSurvivors) {
     rt.scenes().addSceneText("One", R"({"objects": [
         {"name": "Keeper", "survivesLoad": true, "components": [{"type": "Probe"}]},

@@ -50,6 +50,15 @@ public:
         co_await NextFrame{};
         marks.push_back("never");
     }
+    Routine WaitsOnAPredicateThatStopsIt() {
+        std::string local(64, 'y');  // lives in the frame the predicate runs in
+        auto stopsOwner = [this, &local] {
+            object().setActive(false);
+            return !local.empty();
+        };
+        co_await Until{stopsOwner};
+        marks.push_back("never");
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("boom");
@@ -117,6 +126,13 @@ TEST_F(Routines, DeactivatingOrDestroyingTheOwnerEndsItsRoutines) {
     d.startRoutine(d.DestroysItself());
     rt.runFrames(3);
     EXPECT_EQ(rt.find("D"), nullptr);
+    EXPECT_EQ(rt.routines().alive(), 0u);
+}
+
+TEST_F(Routines, APredicateThatDeactivatesItsOwnerEndsTheRoutineSafely) {
+    w.startRoutine(w.WaitsOnAPredicateThatStopsIt());
+    rt.runFrames(2);  // under ASan, freeing the frame while the predicate ran would stop here
+    EXPECT_TRUE(w.marks.empty());
     EXPECT_EQ(rt.routines().alive(), 0u);
 }
 

@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"object without a name", R"({"objects": [{"name": "A", "children": [{"components": []}]}]})", {": A:", "needs a \"name\""}},
         BadCase{"objects nested too deep", kDeepObjects.c_str(), {"deeper than 64"}},
         BadCase{"JSON nested too deep", kDeepJson.c_str(), {"deeper than 256"}},
+        BadCase{"number beyond double range", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", {"not valid JSON"}},
+        BadCase{"colour with signs", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"tint": "#-1-1-1"}}]}]})", {"Kitchen.tint", "#rrggbb"}},
+        BadCase{"path with an empty segment", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "A/"}}]}]})", {"Kitchen.target", "names no object"}},
         BadCase{"syntax error", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", {"line 3", "not valid JSON"}}),
     [](const auto& info) {
         std::string n = info.param.what;

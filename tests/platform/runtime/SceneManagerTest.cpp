@@ -79,8 +79,9 @@ TEST_F(Scenes, AFailedLoadKeepsTheCurrentSceneAndSaysWhy) {
     EXPECT_TRUE(log.contains("Broken"));
     EXPECT_TRUE(log.contains("Missing"));
 
+    rt.scenes().setWaitForBackgroundLoads(true);
     auto load = rt.scenes().loadSceneAsync("Broken");
-    waitBuilt(*load);
+    rt.frame();
     EXPECT_TRUE(load->failed());
     EXPECT_FALSE(load->isDone());
     EXPECT_NE(rt.find("MenuRoot"), nullptr);

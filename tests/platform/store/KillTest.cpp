@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -40,8 +41,17 @@ std::string valueKey(int i) {
     }
 }
 
-std::vector<int> readReports(int fd) {
-    std::vector<int> values;
+// Waits (up to five seconds) for the child's first report, so that a kill meant for the middle of
+// saving lands there however slow the disk is today.
+bool awaitFirstReport(int fd, std::vector<int>& values) {
+    pollfd p{fd, POLLIN, 0};
+    int value = 0;
+    if (poll(&p, 1, 5000) <= 0 || read(fd, &value, sizeof value) != sizeof value) return false;
+    values.push_back(value);
+    return true;
+}
+
+std::vector<int> readReports(int fd, std::vector<int> values = {}) {
     int value = 0;
     ssize_t n;
     while ((n = read(fd, &value, sizeof value)) == sizeof value || (n < 0 && errno == EINTR)) {
@@ -59,12 +69,13 @@ TEST(StoreUnderSigkill, NoCommittedValueIsEverLost) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::bernoulli_distribution duringOpen(0.25);
-    std::uniform_int_distribution<int> earlyUs(0, 4000), lateUs(4000, 40000);
+    std::uniform_int_distribution<int> earlyUs(0, 4000), lateUs(0, 20000);
 
     // Highest value known committed: reported by a child, or seen by us after an earlier kill.
     int known = -1;
     int totalReported = 0;
     int killedBeforeFirstSave = 0;
+    int killedWhileSaving = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
@@ -77,14 +88,19 @@ TEST(StoreUnderSigkill, NoCommittedValueIsEverLost) {
             saveUntilKilled(dir.path(), fds[1]);
         }
         close(fds[1]);
-        int delayUs = duringOpen(rng) ? earlyUs(rng) : lateUs(rng);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        std::vector<int> early;
+        if (duringOpen(rng)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(earlyUs(rng)));
+        } else {
+            killedWhileSaving += awaitFirstReport(fds[0], early);
+            std::this_thread::sleep_for(std::chrono::microseconds(lateUs(rng)));
+        }
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child stopped by itself, status " << status;
-        std::vector<int> reported = readReports(fds[0]);
+        std::vector<int> reported = readReports(fds[0], std::move(early));
         close(fds[0]);
         totalReported += static_cast<int>(reported.size());
         killedBeforeFirstSave += reported.empty();
@@ -104,9 +120,9 @@ TEST(StoreUnderSigkill, NoCommittedValueIsEverLost) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d kills (%d before the first save), %d reported saves, %.1f s\n", kills,
-                killedBeforeFirstSave, totalReported, seconds);
-    EXPECT_GT(totalReported, kills) << "too few kills landed in the middle of saving";
+    std::printf("%d kills (%d before the first save, %d while saving), %d reported saves, %.1f s\n",
+                kills, killedBeforeFirstSave, killedWhileSaving, totalReported, seconds);
+    EXPECT_GE(killedWhileSaving, kills / 2) << "too few kills landed in the middle of saving";
 }
 
 }  // namespace
