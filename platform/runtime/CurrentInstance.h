@@ -8,33 +8,34 @@ namespace platform {
 template <class T>
 class CurrentInstance {
 public:
-    static T* currentOrNull() { return top_; }
+    // Cast only here, once the derived object is whole (not in the base's constructor).
+    static T* currentOrNull() { return static_cast<T*>(top_); }
 
     CurrentInstance(const CurrentInstance&) = delete;
     CurrentInstance& operator=(const CurrentInstance&) = delete;
 
 protected:
-    CurrentInstance() : previous_(top_) { top_ = static_cast<T*>(this); }
+    CurrentInstance() : previous_(top_) { top_ = this; }
     // For a stand-in that answers when no instance lives and never becomes current itself.
     struct Unlisted {};
     explicit CurrentInstance(Unlisted) : listed_(false) {}
 
     ~CurrentInstance() {
         if (!listed_) return;
-        if (top_ && static_cast<CurrentInstance*>(top_) == this) {
+        if (top_ == this) {
             top_ = previous_;
             return;
         }
         for (CurrentInstance* c = top_; c; c = c->previous_)
-            if (c->previous_ && static_cast<CurrentInstance*>(c->previous_) == this) {
+            if (c->previous_ == this) {
                 c->previous_ = previous_;
                 break;
             }
     }
 
 private:
-    static inline T* top_ = nullptr;
-    T* previous_ = nullptr;
+    static inline CurrentInstance* top_ = nullptr;
+    CurrentInstance* previous_ = nullptr;
     bool listed_ = true;
 };
 

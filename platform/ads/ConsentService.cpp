@@ -1,0 +1,96 @@
+#include "ConsentService.h"
+
+#include "SimulatedNetwork.h"
+
+namespace platform::ads {
+
+ConsentService::ConsentService(SimulatedNetwork& network)
+    : network_(network), status_(network.settings().consentStatusAtStart) {}
+
+bool ConsentService::canRequestAds() const {
+    return status_ == ConsentStatus::Obtained || status_ == ConsentStatus::NotRequired;
+}
+
+bool ConsentService::privacyOptionsRequired() const {
+    return status_ == ConsentStatus::Obtained || status_ == ConsentStatus::Required;
+}
+
+void ConsentService::reset() {
+    status_ = network_.settings().consentStatusAtStart;
+    asked_ = false;
+}
+
+void ConsentService::requestConsentInfoUpdate(const ConsentRequestParameters& parameters,
+                                              Completion completion) {
+    network_.calls().record("consent.update");
+    last_ = parameters;
+    std::optional<AdError> error;
+    if (network_.settings().consentUpdateError)
+        error = AdError{AdErrorCode::Internal, "Consent information could not be updated"};
+    else if (network_.failsOffline())
+        error = AdError{AdErrorCode::Network, "No network connection"};
+    // The service and its queue belong to the same AdSdk, so `this` outlives the event.
+    network_.post(
+        [this, error, completion = std::move(completion)] {
+            if (!error && status_ == ConsentStatus::NotYetDetermined)
+                status_ = ConsentStatus::Required;
+            if (completion) completion(error);
+        },
+        true);
+}
+
+void ConsentService::loadAndShowConsentFormIfRequired(Completion completion) {
+    network_.calls().record("consent.loadAndShow");
+    if (status_ != ConsentStatus::Required) {
+        network_.post([completion = std::move(completion)] {
+            if (completion) completion(std::nullopt);
+        });
+        return;
+    }
+    if (network_.settings().consentFormError) {
+        network_.post(
+            [completion = std::move(completion)] {
+                if (completion)
+                    completion(
+                        AdError{AdErrorCode::Internal, "The consent form could not be loaded"});
+            },
+            true);
+        return;
+    }
+    network_.post([this, completion = std::move(
+                             completion)]() mutable { showForm(false, std::move(completion)); },
+                  true);
+}
+
+void ConsentService::showPrivacyOptionsForm(Completion completion) {
+    network_.calls().record("consent.privacyOptions");
+    showForm(true, std::move(completion));
+}
+
+void ConsentService::showForm(bool privacyOptions, Completion completion) {
+    auto shared = std::make_shared<Completion>(std::move(completion));
+    const bool shown =
+        network_.presentConsentForm(privacyOptions, [this, privacyOptions, shared](bool consented) {
+            asked_ = true;
+            std::optional<AdError> error;
+            if (consented) {
+                status_ = ConsentStatus::Obtained;
+            } else {
+                status_ = ConsentStatus::Required;
+                // Declining the first form is an error the game carries on from; changing one's
+                // mind in the privacy options is not.
+                if (!privacyOptions)
+                    error = AdError{AdErrorCode::UserDeclined, "The user declined consent"};
+            }
+            network_.post([shared, error] {
+                if (*shared) (*shared)(error);
+            });
+        });
+    if (!shown)
+        network_.post([shared] {
+            if (*shared)
+                (*shared)(AdError{AdErrorCode::AlreadyShowing, "Another form or ad is on screen"});
+        });
+}
+
+}  // namespace platform::ads

@@ -1,0 +1,398 @@
+#include "SimulatedNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/os/Os.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace platform::ads {
+
+namespace {
+
+constexpr int kOverlaySortOrder = 30000;
+
+uint64_t splitmix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+std::string_view panelName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::RewardedInterstitial:
+            return "RewardedInterstitial";
+        case AdFormat::AppOpen:
+            return "AppOpen";
+        case AdFormat::Video:
+            return "Video";
+        case AdFormat::Banner:
+            return "Banner";
+    }
+    return "Ad";
+}
+
+std::string_view formatTitle(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "Interstitial ad";
+        case AdFormat::RewardedInterstitial:
+            return "Rewarded video";
+        case AdFormat::AppOpen:
+            return "App open ad";
+        case AdFormat::Video:
+            return "Video ad";
+        case AdFormat::Banner:
+            return "Banner";
+    }
+    return "Ad";
+}
+
+ui::RectTransform& place(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                         glm::vec2 position, glm::vec2 size) {
+    auto& rt = o.addComponent<ui::RectTransform>();
+    rt.anchorMin = anchorMin;
+    rt.anchorMax = anchorMax;
+    rt.pivot = pivot;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+void fill(SceneObject& o) {
+    place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+ui::Text& label(SceneObject& parent, std::string name, std::string text, int fontSize,
+                glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    SceneObject& o = parent.createChild(std::move(name));
+    place(o, anchor, anchor, {0.5f, 0.5f}, position, size);
+    auto& t = o.addComponent<ui::Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.alignment = ui::TextAlignment::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+ui::Button& button(SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, Color color) {
+    SceneObject& o = parent.createChild(std::move(name));
+    place(o, anchor, anchor, {0.5f, 0.5f}, position, size);
+    o.addComponent<ui::Image>().color = color;
+    auto& b = o.addComponent<ui::Button>();
+    SceneObject& l = o.createChild("Label");
+    fill(l);
+    auto& t = l.addComponent<ui::Text>();
+    t.text = std::move(text);
+    t.fontSize = 28;
+    t.alignment = ui::TextAlignment::MiddleCenter;
+    t.color = {0.1f, 0.1f, 0.1f, 1};
+    t.raycastTarget = false;
+    return b;
+}
+
+}  // namespace
+
+// --- AdCallLog ---
+
+void AdCallLog::record(std::string call, std::string adUnit) {
+    calls_.push_back({std::move(call), std::move(adUnit)});
+}
+
+int AdCallLog::count(std::string_view call) const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                          [&](const AdCall& c) { return c.call == call; }));
+}
+
+int AdCallLog::count(std::string_view call, std::string_view adUnit) const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const AdCall& c) {
+        return c.call == call && c.adUnit == adUnit;
+    }));
+}
+
+// --- SimulatedNetwork ---
+
+SimulatedNetwork::SimulatedNetwork(Runtime& runtime, AdNetworkSettings settings)
+    : runtime_(runtime), settings_(std::move(settings)), mainThread_(std::this_thread::get_id()) {
+    runtime_.addSystem(*this);
+}
+
+SimulatedNetwork::~SimulatedNetwork() {
+    runtime_.removeSystem(*this);
+    if (SceneObject* o = overlay_.get()) runtime_.destroy(*o);
+}
+
+std::string_view SimulatedNetwork::showing() const {
+    return panelUp_ ? std::string_view(panel_.name) : std::string_view();
+}
+
+void SimulatedNetwork::post(std::function<void()> event, bool withLatency) {
+    if (!event) return;
+    Pending p;
+    p.event = std::move(event);
+    if (std::this_thread::get_id() == mainThread_) {
+        p.frame = frame_ + static_cast<uint64_t>(std::max(1, settings_.latencyFrames));
+        if (withLatency) p.dueTime = runtime_.time().unscaledTime() + settings_.latencySeconds;
+    } else {
+        // Another thread cannot read the frame's clock: the next frame is the earliest.
+        p.frame = frame_ + 1;
+    }
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(p));
+}
+
+size_t SimulatedNetwork::pendingEvents() const {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
+bool SimulatedNetwork::failsOffline() const {
+    if (!settings_.loadsFailOffline) return false;
+    const auto r = os::Os::hasCurrent() ? os::Os::current().reachability() : settings_.reachability;
+    return r == os::Reachability::NotReachable;
+}
+
+double SimulatedNetwork::draw(AdFormat stream) {
+    // Counter-based: each format's draws depend only on the seed and how many it made, so one
+    // format's traffic never shifts another's outcomes.
+    const auto s = static_cast<size_t>(stream);
+    const uint64_t x = splitmix(settings_.seed ^ splitmix(s + 1) ^ splitmix(draws_[s]++ + 0x51ull));
+    return static_cast<double>(x >> 11) * 0x1.0p-53;
+}
+
+bool SimulatedNetwork::decideFill(AdFormat format, std::string_view adUnit, bool testMode) {
+    if (settings_.testUnitsAlwaysFill && (testMode || TestAdUnits::isTestUnit(adUnit))) return true;
+    const FillRule& rule = settings_.fill(format);
+    switch (rule.mode) {
+        case FillRule::Mode::Always:
+            return true;
+        case FillRule::Mode::Never:
+            return false;
+        case FillRule::Mode::Probability:
+            return draw(format) < rule.probability;
+    }
+    return true;
+}
+
+bool SimulatedNetwork::decideShowFailure() {
+    const FillRule& rule = settings_.showFailure;
+    switch (rule.mode) {
+        case FillRule::Mode::Always:
+            return true;
+        case FillRule::Mode::Never:
+            return false;
+        case FillRule::Mode::Probability: {
+            // The stream after the formats' own.
+            const uint64_t x =
+                splitmix(settings_.seed ^ splitmix(99) ^ splitmix(draws_[5]++ + 0x51ull));
+            return static_cast<double>(x >> 11) * 0x1.0p-53 < rule.probability;
+        }
+    }
+    return false;
+}
+
+SceneObject& SimulatedNetwork::ensureOverlay() {
+    if (SceneObject* o = overlay_.get()) return *o;
+    SceneObject& o = runtime_.createObject("AdOverlay");
+    auto& canvas = o.addComponent<ui::Canvas>();
+    canvas.sortOrder = kOverlaySortOrder;
+    o.createChild("Banners");
+    runtime_.dontDestroyOnLoad(o);
+    overlay_.reset(&o);
+    return o;
+}
+
+SceneObject& SimulatedNetwork::bannerLayer() {
+    SceneObject& o = ensureOverlay();
+    if (SceneObject* b = o.find("Banners")) return *b;
+    return o.createChild("Banners");
+}
+
+SceneObject& SimulatedNetwork::makeFullScreenPanel(const Presentation& p) {
+    SceneObject& panel = ensureOverlay().createChild(std::string(panelName(p.format)));
+    fill(panel);
+    // Opaque and hit-testable: nothing of the game can be clicked through the ad.
+    panel.addComponent<ui::Image>().color = {0.06f, 0.07f, 0.1f, 0.97f};
+    label(panel, "Format", std::string(formatTitle(p.format)), 56, {0.5f, 1}, {0, -120}, {900, 80});
+    label(panel, "AdUnit", p.adUnit, 24, {0.5f, 1}, {0, -190}, {900, 40});
+    panel_.countdownText =
+        Ref<ui::Text>(&label(panel, "Countdown", "", 32, {0.5f, 0.5f}, {0, -40}, {600, 50}));
+    std::weak_ptr<char> alive = alive_;
+    button(panel, "Visit", "Learn more", {0.5f, 0.5f}, {0, 60}, {360, 90}, {0.95f, 0.8f, 0.3f, 1})
+        .addClickListener([this, alive] {
+            if (alive.expired() || !panelUp_ || !panel_.presentation.onClick) return;
+            auto onClick = panel_.presentation.onClick;
+            onClick();
+        });
+    button(panel, "Close", "Close", {1, 1}, {-80, -50}, {140, 64}, {0.9f, 0.9f, 0.9f, 1})
+        .addClickListener([this, alive] {
+            if (!alive.expired()) closePanel(true);
+        });
+    return panel;
+}
+
+SceneObject& SimulatedNetwork::makeDialog(bool privacyOptions) {
+    SceneObject& dialog =
+        ensureOverlay().createChild(privacyOptions ? "PrivacyOptions" : "Consent");
+    fill(dialog);
+    dialog.addComponent<ui::Image>().color = {0, 0, 0, 0.6f};
+    SceneObject& box = dialog.createChild("Box");
+    place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 420});
+    box.addComponent<ui::Image>().color = {0.97f, 0.97f, 0.95f, 1};
+    auto& title = label(dialog, "Title", privacyOptions ? "Privacy options" : "Your privacy", 40,
+                        {0.5f, 0.5f}, {0, 150}, {600, 60});
+    title.color = {0.1f, 0.1f, 0.1f, 1};
+    auto& message = label(dialog, "Message",
+                          "Dunecrest and its ad partners would like to use your data to show you "
+                          "personalised ads. You can change your choice at any time in Settings.",
+                          22, {0.5f, 0.5f}, {0, 50}, {600, 120});
+    message.color = {0.2f, 0.2f, 0.2f, 1};
+    std::weak_ptr<char> alive = alive_;
+    button(dialog, "Consent", "Consent", {0.5f, 0.5f}, {-140, -120}, {240, 72},
+           {0.3f, 0.6f, 1.0f, 1})
+        .addClickListener([this, alive] {
+            if (!alive.expired()) answerDialog(true);
+        });
+    button(dialog, "Decline", "Decline", {0.5f, 0.5f}, {140, -120}, {240, 72},
+           {0.85f, 0.85f, 0.85f, 1})
+        .addClickListener([this, alive] {
+            if (!alive.expired()) answerDialog(false);
+        });
+    return dialog;
+}
+
+bool SimulatedNetwork::present(Presentation presentation) {
+    if (panelUp_) return false;
+    panel_ = Panel{};
+    panel_.name = std::string(panelName(presentation.format));
+    panel_.remaining = std::max(0.0, settings_.countdown(presentation.format));
+    panel_.presentation = std::move(presentation);
+    panel_.shownFrame = frame_;
+    panel_.object.reset(&makeFullScreenPanel(panel_.presentation));
+    panelUp_ = true;
+    updateCountdownText();
+    return true;
+}
+
+bool SimulatedNetwork::presentConsentForm(bool privacyOptions,
+                                          std::function<void(bool consented)> onAnswer) {
+    if (panelUp_) return false;
+    panel_ = Panel{};
+    panel_.name = privacyOptions ? "PrivacyOptions" : "Consent";
+    panel_.onAnswer = std::move(onAnswer);
+    panel_.shownFrame = frame_;
+    panel_.object.reset(&makeDialog(privacyOptions));
+    panelUp_ = true;
+    return true;
+}
+
+void SimulatedNetwork::dismiss(AdFormat format, std::string_view adUnit) {
+    if (!panelUp_ || panel_.onAnswer || panel_.presentation.format != format ||
+        panel_.presentation.adUnit != adUnit)
+        return;
+    if (SceneObject* o = panel_.object.get()) runtime_.destroy(*o);
+    panelUp_ = false;
+    panel_ = Panel{};
+}
+
+void SimulatedNetwork::closePanel(bool) {
+    if (!panelUp_ || panel_.onAnswer) return;
+    if (SceneObject* o = panel_.object.get()) runtime_.destroy(*o);
+    Presentation p = std::move(panel_.presentation);
+    const bool watched = panel_.rewardGiven || (!p.rewarded && panel_.remaining <= 0);
+    panelUp_ = false;
+    panel_ = Panel{};
+    if (p.onClosed) p.onClosed(watched);
+}
+
+void SimulatedNetwork::answerDialog(bool consented) {
+    if (!panelUp_ || !panel_.onAnswer) return;
+    if (SceneObject* o = panel_.object.get()) runtime_.destroy(*o);
+    auto onAnswer = std::move(panel_.onAnswer);
+    panelUp_ = false;
+    panel_ = Panel{};
+    onAnswer(consented);
+}
+
+void SimulatedNetwork::updateCountdownText() {
+    ui::Text* t = panel_.countdownText.get();
+    if (!t) return;
+    const int seconds = static_cast<int>(std::ceil(panel_.remaining - 1e-9));
+    if (panel_.presentation.rewarded)
+        t->setText(seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned");
+    else
+        t->setText(seconds > 0 ? "Close in " + std::to_string(seconds) : "You may close the ad");
+}
+
+void SimulatedNetwork::tickPanel() {
+    if (!panelUp_) return;
+    if (!panel_.object) {
+        // Someone else took the overlay down (the end of a run): the ad counts as closed.
+        if (panel_.onAnswer)
+            answerDialog(false);
+        else
+            closePanel(false);
+        return;
+    }
+    const bool autoViewer = settings_.viewer == ViewerMode::Auto;
+    if (panel_.onAnswer) {
+        if (autoViewer && frame_ > panel_.shownFrame)
+            answerDialog(settings_.consentAnswer == ConsentAnswer::Consent);
+        return;
+    }
+    const double total = settings_.countdown(panel_.presentation.format);
+    panel_.remaining = std::max(0.0, panel_.remaining - runtime_.time().unscaledDeltaTime());
+    const bool rewarded = panel_.presentation.rewarded;
+    if (autoViewer && rewarded && settings_.rewardedOutcome == RewardedOutcome::CloseEarly &&
+        panel_.remaining <= total / 2) {
+        closePanel(true);
+        return;
+    }
+    if (rewarded && !panel_.rewardGiven && panel_.remaining <= 0) {
+        panel_.rewardGiven = true;
+        if (panel_.presentation.onReward) {
+            auto onReward = panel_.presentation.onReward;
+            onReward();
+        }
+    }
+    updateCountdownText();
+    if (autoViewer && panel_.remaining <= 0) closePanel(true);
+}
+
+void SimulatedNetwork::deliverDue() {
+    std::vector<std::function<void()>> due;
+    const double now = runtime_.time().unscaledTime();
+    {
+        std::lock_guard lock(queueMutex_);
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            if (frame_ >= it->frame && now + 1e-9 >= it->dueTime) {
+                due.push_back(std::move(it->event));
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Events queued by these land in the queue for a later frame.
+    for (auto& e : due) e();
+}
+
+void SimulatedNetwork::onInput() {
+    ++frame_;
+}
+
+void SimulatedNetwork::onUpdate() {
+    deliverDue();
+    tickPanel();
+}
+
+}  // namespace platform::ads
