@@ -132,8 +132,10 @@ std::string AutomationScript::help() {
   expect QUERY == VALUE             fail unless the value matches (numbers within 1e-5)
   dump [FILE]                       the scene tree as JSON
   screenshot FILE                   save the frame as PNG
+  app-state foreground|background   the app leaving the screen or coming back
   quit
 Queries: text PATH | active PATH | exists PATH | field PATH Type.field | store KEY | scene | errors
+         lines FILE (of the data folder)
 )";
 }
 
@@ -184,13 +186,23 @@ std::optional<std::string> AutomationScript::query(const std::vector<std::string
         SceneObject* o = object(a[1]);
         return o ? fieldValue(*o, a[2], why) : std::nullopt;
     }
+    if (q == "lines") {
+        if (!need(2)) return std::nullopt;
+        used = 2;
+        if (a[1].find('/') != std::string::npos || a[1].find("..") != std::string::npos) {
+            why = "lines takes a file name in the data folder, not a path";
+            return std::nullopt;
+        }
+        auto n = driver_.dataFileLines(a[1]);
+        return n ? std::to_string(*n) : std::string("<absent>");
+    }
     if (q == "store") {
         if (!need(2)) return std::nullopt;
         used = 2;
         auto v = driver_.storeGet(a[1]);
         return v ? *v : std::string("<absent>");
     }
-    why = "unknown query \"" + q + "\" (text, active, exists, field, store, scene, errors)";
+    why = "unknown query \"" + q + "\" (text, active, exists, field, store, scene, errors, lines)";
     return std::nullopt;
 }
 
@@ -326,6 +338,11 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
     if (cmd == "screenshot") {
         if (a.size() != 2) return fail("screenshot needs a file name");
         std::string why = driver_.screenshot(a[1]);
+        return why.empty() ? true : fail(why);
+    }
+    if (cmd == "app-state") {
+        if (a.size() != 2) return fail("app-state takes foreground or background");
+        std::string why = driver_.appState(a[1]);
         return why.empty() ? true : fail(why);
     }
     if (cmd == "quit") {

@@ -23,8 +23,12 @@ public:
     virtual std::string pressKey(const std::string& key) = 0;
     virtual std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) = 0;
     virtual std::optional<std::string> storeGet(const std::string& key) = 0;
+    // Lines of a file in the data folder (analytics.jsonl, say); empty when there is none.
+    virtual std::optional<size_t> dataFileLines(const std::string& name) = 0;
     virtual std::string screenshot(const std::string& file) = 0;
     virtual void quit() = 0;
+    // The app going to the background or coming back (window focus in the real game).
+    virtual std::string appState(const std::string& state) = 0;
 };
 
 // The automation script: one command a line, run against the live game. `help` lists them.

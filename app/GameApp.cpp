@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "game/ads/AdManagement.h"
 #include "game/registry.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
@@ -29,7 +30,14 @@ GameApp::GameApp(Options options)
       input_(runtime_, scriptedInput_),
       audio_(runtime_, silence_),
       events_(runtime_),
-      tweens_(runtime_) {
+      tweens_(runtime_),
+      adSdk_(runtime_, adNetworkSettings()),
+      videoNetwork_(adSdk_),
+      analytics_(platform::store::dataDirectory(options_.dataDir)) {
+    // The simulated network decides whether the device is online.
+    os_.setReachability(adSdk_.settings().reachability);
+    os_.linkPolicy().setStoreScheme("dunecrest-store");
+    game::AdManagement::settingsFolder = options_.assets / "settings";
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);
     game::registerComponents();
@@ -42,6 +50,14 @@ GameApp::~GameApp() {
     // Scenes go first: their components may still call on the seams while being destroyed.
     runtime_.unloadAll();
     platform::store::PersistentStore::setCurrent(nullptr);
+}
+
+platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
+    const auto file = options_.assets / "settings" / "ads.json";
+    auto settings = platform::ads::AdNetworkSettings::load(file);  // says what is wrong with it
+    for (const auto& assignment : options_.adSettings)
+        if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
+    return settings;
 }
 
 std::string GameApp::startScene() const {
@@ -104,9 +120,24 @@ std::optional<std::string> GameApp::storeGet(const std::string& key) {
     return platform::Json(f).dump();
 }
 
+std::optional<size_t> GameApp::dataFileLines(const std::string& name) {
+    std::ifstream in(platform::store::dataDirectory(options_.dataDir) / name);
+    if (!in) return std::nullopt;
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
 std::string GameApp::screenshot(const std::string&) { return "this build draws nothing yet: no screenshot"; }
 
 void GameApp::quit() { os_.quit(); }
+
+std::string GameApp::appState(const std::string& state) {
+    if (state == "foreground") adSdk_.notifyAppState(platform::ads::AppState::Foreground);
+    else if (state == "background") adSdk_.notifyAppState(platform::ads::AppState::Background);
+    else return "app-state takes foreground or background";
+    return {};
+}
 
 int GameApp::runScript() {
     std::ifstream in(*options_.script);

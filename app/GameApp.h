@@ -6,6 +6,9 @@
 #include <string>
 
 #include "AutomationScript.h"
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/VideoNetwork.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/input/Input.h"
@@ -26,6 +29,7 @@ struct Options {
     bool dumpScene = false;
     int frames = -1;  // run this many frames, then quit; -1 runs until quit
     std::filesystem::path assets;
+    std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
 };
 
 // The game: its runtime, the seams with the backends this build has, and the main loop.
@@ -42,11 +46,14 @@ public:
     std::string pressKey(const std::string& key) override;
     std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) override;
     std::optional<std::string> storeGet(const std::string& key) override;
+    std::optional<size_t> dataFileLines(const std::string& name) override;
     std::string screenshot(const std::string& file) override;
+    std::string appState(const std::string& state) override;
     void quit() override;
 
 private:
     std::string startScene() const;
+    platform::ads::AdNetworkSettings adNetworkSettings() const;
     int runScript();
     void runInteractive();
     bool quitting() const;
@@ -62,6 +69,9 @@ private:
     platform::audio::Audio audio_;
     platform::ui::EventSystem events_;
     platform::tween::TweenEngine tweens_;
+    platform::ads::AdSdk adSdk_;
+    platform::ads::VideoNetwork videoNetwork_;
+    platform::analytics::Analytics analytics_;
 };
 
 }  // namespace app

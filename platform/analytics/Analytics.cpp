@@ -102,7 +102,12 @@ void Analytics::checkAndFixDependencies(std::function<void(DependencyStatus)> ca
 
 bool Analytics::defaultApp() {
     std::lock_guard lock(mutex_);
+    if (up_) return true;
     up_ = true;
+    // Like a real service, bringing the app instance up records a session of its own accord.
+    AnalyticsEvent e{std::string(kSessionStart), nowText(), nlohmann::json{{"automatic", true}}};
+    if (file_) write(e);
+    events_.push_back(std::move(e));
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
 
     // Brings the service up; true once it is up. Logging works before too: the stand-in has
     // nothing to lose.
+    // The event the service records by itself when the app instance comes up.
+    static constexpr std::string_view kSessionStart = "session_start";
     bool defaultApp();
     bool isUp() const;
 

@@ -47,8 +47,11 @@ TEST_F(AnalyticsTest, EventsGoToTheFileAndToMemoryInOrder) {
         a.logEvent("level_start");
         fakeOs.advanceSeconds(90);
         a.logEvent("level_complete", {{"level", 3}, {"coins", 12}});
-        ASSERT_EQ(a.events().size(), 2u);
-        EXPECT_EQ(a.events()[1].parameters["level"], 3);
+        ASSERT_EQ(a.events().size(), 3u);
+        EXPECT_EQ(a.events()[0].name, Analytics::kSessionStart) << "coming up records a session";
+        EXPECT_TRUE(a.defaultApp());
+        EXPECT_EQ(a.eventCount(Analytics::kSessionStart), 1u) << "once";
+        EXPECT_EQ(a.events()[2].parameters["level"], 3);
         EXPECT_EQ(a.eventCount("level_start"), 1u);
     }
     {
@@ -56,11 +59,12 @@ TEST_F(AnalyticsTest, EventsGoToTheFileAndToMemoryInOrder) {
         again.logEvent("app_open");
     }
     const auto got = lines(dir / "data" / "analytics.jsonl");
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], (nlohmann::json{{"name", "level_start"}, {"time", "2025-06-15 12:00:00"}}));
-    EXPECT_EQ(got[1]["time"], "2025-06-15 12:01:30");
-    EXPECT_EQ(got[1]["parameters"], (nlohmann::json{{"level", 3}, {"coins", 12}}));
-    EXPECT_EQ(got[2]["name"], "app_open");
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0]["name"], "session_start");
+    EXPECT_EQ(got[1], (nlohmann::json{{"name", "level_start"}, {"time", "2025-06-15 12:00:00"}}));
+    EXPECT_EQ(got[2]["time"], "2025-06-15 12:01:30");
+    EXPECT_EQ(got[2]["parameters"], (nlohmann::json{{"level", 3}, {"coins", 12}}));
+    EXPECT_EQ(got[3]["name"], "app_open");
 }
 
 TEST_F(AnalyticsTest, InMemoryModeKeepsEventsAndNoFile) {

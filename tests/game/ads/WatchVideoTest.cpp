@@ -1,0 +1,111 @@
+#include "AdServiceFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+using WatchVideoTest = AdServiceFixture;
+
+// A screen that asks for a video and remembers what happened, through its own members.
+class Requester : public platform::Component {
+public:
+    static inline std::vector<std::string>* outcomes = nullptr;
+    std::string name = "requester";
+    void ask() { WatchVideo::WatchRewardedVideo(this, &Requester::won, &Requester::lost); }
+    void won() { outcomes->push_back(name + " won"); }
+    void lost() { outcomes->push_back(name + " lost"); }
+};
+
+class RewardedRequestTest : public AdServiceFixture {
+protected:
+    void SetUp() override {
+        AdServiceFixture::SetUp();
+        Requester::outcomes = &outcomes;
+    }
+    void TearDown() override {
+        AdServiceFixture::TearDown();
+        Requester::outcomes = nullptr;
+    }
+    Requester& requester(const std::string& name) {
+        auto& r = runtime.createObject(name).addComponent<Requester>();
+        r.name = name;
+        return r;
+    }
+    std::vector<std::string> outcomes;
+};
+
+TEST_F(RewardedRequestTest, EmptySlotFailsBeforeTheRequestReturns) {
+    settings.consentStatusAtStart = platform::ads::ConsentStatus::Required;  // never initialised
+    start();
+    settle();
+    Requester& r = requester("Garage");
+    r.ask();
+    // What the requester's next statement sees, e.g. before it disables its button.
+    EXPECT_EQ(outcomes, std::vector<std::string>{"Garage lost"});
+    settle();
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
+TEST_F(RewardedRequestTest, RewardRunsTheSuccessActionAndAClosedAdFailsUntilReloaded) {
+    startLoaded();
+    sdk->settings().latencySeconds = 2.0;
+    Requester& r = requester("Menu");
+    r.ask();
+    EXPECT_TRUE(outcomes.empty());
+    seconds(1.5);  // the countdown runs out: the reward
+    EXPECT_EQ(outcomes, std::vector<std::string>{"Menu won"});
+
+    clickOverlay("RewardedInterstitial/Close");
+    settle(3);
+    r.ask();  // reloading: fails at once
+    EXPECT_EQ(outcomes.back(), "Menu lost");
+
+    seconds(3);
+    outcomes.clear();
+    r.ask();
+    seconds(1.5);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"Menu won"});
+}
+
+TEST_F(RewardedRequestTest, ClosingBeforeTheRewardRunsNeitherAction) {
+    startLoaded();
+    requester("Level").ask();
+    settle(5);
+    clickOverlay("RewardedInterstitial/Close");
+    seconds(2);
+    EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(RewardedRequestTest, OnlyTheLatestRequesterIsRewarded) {
+    startLoaded();
+    requester("First").ask();
+    requester("Second").ask();  // the ad is already up: its show fails, the actions are replaced
+    seconds(1.5);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"Second won"});
+}
+
+TEST_F(RewardedRequestTest, RewardAfterTheRequesterSceneWasUnloadedDoesNothing) {
+    startLoaded();
+    requester("Level").ask();
+    runtime.scenes().addSceneText("Menu", R"({ "name": "Menu", "objects": [] })");
+    ASSERT_TRUE(runtime.scenes().loadNow("Menu"));
+    seconds(2);  // the reward arrives; the requester is gone
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(WatchVideo::currentVideoWatchedCallback == nullptr);
+}
+
+// A stored action may itself ask for the next video, replacing the pair while it runs.
+TEST_F(RewardedRequestTest, AnActionMayStartTheNextRequest) {
+    start();  // not initialised: every request fails at once
+    int failures = 0;
+    std::function<void()> again = [&] {
+        if (++failures < 3) WatchVideo::WatchRewardedVideo([] {}, [&] { again(); });
+    };
+    WatchVideo::WatchRewardedVideo([] {}, again);
+    EXPECT_EQ(failures, 3);
+}
+
+}  // namespace
+}  // namespace game
