@@ -121,6 +121,9 @@ std::optional<std::string> GameApp::storeGet(const std::string& key) {
 }
 
 std::optional<size_t> GameApp::dataFileLines(const std::string& name) {
+    // The analytics service writes from its own thread, in real time: a script that has run
+    // seconds of game time in a few milliseconds reads the file once that thread is done.
+    analytics_.waitForDependencyCheck();
     std::ifstream in(platform::store::dataDirectory(options_.dataDir) / name);
     if (!in) return std::nullopt;
     size_t n = 0;

@@ -10,7 +10,7 @@ namespace platform::os {
 // file:, javascript:, spaces, quotes, control characters, bytes outside ASCII.
 class LinkPolicy {
 public:
-    // "market", "itms-apps", ... or empty for none. A scheme that could reach local files or
+    // "gamestore", "games-app", ... or empty for none. A scheme that could reach local files or
     // run script (file, javascript, data, ...) or is not a scheme at all is refused with a
     // warning and leaves the policy as it was.
     bool setStoreScheme(std::string_view scheme);

@@ -51,11 +51,11 @@ TEST(FakeClock, ImpossibleDateLeavesTheClockAndWarns) {
 
 TEST(FakeSystem, RecordsLinksSharesAndQuits) {
     FakeOs os;
-    os.linkPolicy().setStoreScheme("market");
+    os.linkPolicy().setStoreScheme("gamestore");
     Os& sys = Os::current();
     LogCapture log;
     EXPECT_TRUE(sys.openUrl("https://example.com/privacy"));
-    EXPECT_TRUE(sys.openUrl("market://details?id=com.dunecrest"));
+    EXPECT_TRUE(sys.openUrl("gamestore://game/dunecrest"));
     EXPECT_FALSE(sys.openUrl("javascript:alert(1)"));
     sys.share({"Dunecrest", "Best time", "0:59"});
     EXPECT_FALSE(sys.quitRequested());
@@ -63,7 +63,7 @@ TEST(FakeSystem, RecordsLinksSharesAndQuits) {
     sys.quit();
 
     ASSERT_EQ(os.links().size(), 3u);
-    EXPECT_EQ(os.links()[1].url, "market://details?id=com.dunecrest");
+    EXPECT_EQ(os.links()[1].url, "gamestore://game/dunecrest");
     EXPECT_TRUE(os.links()[1].opened);
     EXPECT_FALSE(os.links()[2].opened);
     EXPECT_EQ(log.count(LogLevel::Warning), 1u) << "a refusal is logged as the real one does";

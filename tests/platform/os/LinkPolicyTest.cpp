@@ -8,7 +8,7 @@ using platform::os::LinkPolicy;
 
 TEST(LinkAllowList, HttpsAndTheStoreSchemeOnly) {
     LinkPolicy policy;
-    ASSERT_TRUE(policy.setStoreScheme("market"));
+    ASSERT_TRUE(policy.setStoreScheme("gamestore"));
     const struct {
         const char* url;
         bool allowed;
@@ -18,8 +18,8 @@ TEST(LinkAllowList, HttpsAndTheStoreSchemeOnly) {
         {"HTTPS://Example.com/", true},
         {"https://example.com/p?a=1&b=$(id);c='x'", true},  // legal characters, harmless as argv
         {"https://example.com/%20spaced", true},
-        {"market://details?id=com.dunecrest.game", true},
-        {"Market://details?id=x", true},
+        {"gamestore://game/dunecrest", true},
+        {"GameStore://game/x", true},
         {"https://x\" ; rm -rf /", false},
         {"https://x\";rm", false},
         {"https://example.com/a b", false},
@@ -35,9 +35,9 @@ TEST(LinkAllowList, HttpsAndTheStoreSchemeOnly) {
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"data:text/html,x", false},
-        {"itms-apps://itunes.example.com/app", false},
-        {"marketplace://x", false},
-        {"market:", false},
+        {"games-app://store.example/app", false},
+        {"gamestoreplus://x", false},
+        {"gamestore:", false},
         {"https:", false},
         {"https://", false},
         {"https:///etc/passwd", false},
@@ -56,7 +56,7 @@ TEST(LinkAllowList, HttpsAndTheStoreSchemeOnly) {
 TEST(LinkAllowList, NoStoreSchemeMeansHttpsOnly) {
     LinkPolicy policy;
     EXPECT_TRUE(policy.allows("https://example.com"));
-    EXPECT_FALSE(policy.allows("market://details?id=x"));
+    EXPECT_FALSE(policy.allows("gamestore://game/x"));
     EXPECT_FALSE(policy.allows(":x"));
 }
 
@@ -65,16 +65,16 @@ TEST(LinkAllowList, StoreSchemesThatCouldReachFilesOrScriptsAreRefused) {
         const char* scheme;
         bool accepted;
     } cases[] = {
-        {"market", true}, {"itms-apps", true}, {"", true},          {"file", false},
+        {"gamestore", true}, {"games-app", true}, {"", true},          {"file", false},
         {"FILE", false},  {"javascript", false}, {"data", false},   {"http", false},
-        {"1abc", false},  {"mar ket", false},    {"market:", false},
+        {"1abc", false},  {"game store", false},    {"gamestore:", false},
     };
     for (const auto& c : cases) {
         LinkPolicy policy;
-        ASSERT_TRUE(policy.setStoreScheme("market"));
+        ASSERT_TRUE(policy.setStoreScheme("gamestore"));
         LogCapture log;
         EXPECT_EQ(policy.setStoreScheme(c.scheme), c.accepted) << c.scheme;
-        EXPECT_EQ(policy.storeScheme(), c.accepted ? c.scheme : "market") << c.scheme;
+        EXPECT_EQ(policy.storeScheme(), c.accepted ? c.scheme : "gamestore") << c.scheme;
         EXPECT_EQ(log.count(LogLevel::Warning), c.accepted ? 0u : 1u) << c.scheme;
     }
 }

@@ -80,11 +80,11 @@ TEST_F(RealSystem, RefusedLinkStartsNothing) {
 TEST_F(RealSystem, StoreSchemeSetByTheAppOpens) {
     installOpener();
     RealOs os;
-    EXPECT_FALSE(os.openUrl("market://details?id=com.dunecrest"));
-    ASSERT_TRUE(os.linkPolicy().setStoreScheme("market"));
-    ASSERT_TRUE(os.openUrl("market://details?id=com.dunecrest"));
+    EXPECT_FALSE(os.openUrl("gamestore://game/dunecrest"));
+    ASSERT_TRUE(os.linkPolicy().setStoreScheme("gamestore"));
+    ASSERT_TRUE(os.openUrl("gamestore://game/dunecrest"));
     ASSERT_TRUE(os.waitForOpeners(std::chrono::seconds(10)));
-    EXPECT_EQ(readFile(dir / "argv.txt"), "1\nmarket://details?id=com.dunecrest\n");
+    EXPECT_EQ(readFile(dir / "argv.txt"), "1\ngamestore://game/dunecrest\n");
 }
 
 TEST_F(RealSystem, MissingOrFailingOpenerIsAWarning) {
