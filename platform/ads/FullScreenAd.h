@@ -19,8 +19,8 @@ namespace platform::ads {
 // screen with a full-screen panel (AdOverlay/<Format>) until the viewer closes it; closing
 // raises the closed event once; after that the ad is used up (canShowAd() false). A show that
 // cannot happen (not loaded, shown before, destroyed, another ad on screen, show.failure)
-// raises the show-failed event instead, and the ad is used up as well unless it was never
-// loaded.
+// raises the show-failed event instead, and the ad is used up as well, unless it was never
+// loaded or only had to wait for another ad on screen.
 //
 // The Close button works at any time. An interstitial's or app-open ad's countdown ("Close in
 // 3") only says when the auto viewer closes it; a rewarded ad's ("Reward in 5") must run out for

@@ -382,8 +382,17 @@ void SimulatedNetwork::deliverDue() {
             }
         }
     }
-    // Events queued by these land in the queue for a later frame.
-    for (auto& e : due) e();
+    // Events queued by these land in the queue for a later frame. A handler is game code: if
+    // one throws, the others still get their events and the frame loop goes on.
+    for (auto& e : due) {
+        try {
+            e();
+        } catch (const std::exception& ex) {
+            Log::error(std::string("An ad event handler failed: ") + ex.what());
+        } catch (...) {
+            Log::error("An ad event handler failed");
+        }
+    }
 }
 
 void SimulatedNetwork::onInput() {

@@ -59,13 +59,25 @@ LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
 
 bool LogCapture::contains(std::string_view fragment) const { return countContaining(fragment) > 0; }
 
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard lock(sinkMutex());
+    return lines_;
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(sinkMutex());
+    lines_.clear();
+}
+
 size_t LogCapture::count(LogLevel level) const {
+    std::lock_guard lock(sinkMutex());
     size_t n = 0;
     for (const auto& l : lines_) n += l.level == level;
     return n;
 }
 
 size_t LogCapture::countContaining(std::string_view fragment) const {
+    std::lock_guard lock(sinkMutex());
     size_t n = 0;
     for (const auto& l : lines_) n += l.text.find(fragment) != std::string::npos;
     return n;

@@ -40,11 +40,12 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // Copies: the analytics worker may log while the main thread reads.
+    std::vector<LogLine> lines() const;
     bool contains(std::string_view fragment) const;
     size_t count(LogLevel level) const;
     size_t countContaining(std::string_view fragment) const;
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
     std::vector<LogLine> lines_;

@@ -107,5 +107,23 @@ TEST_F(RewardedRequestTest, AnActionMayStartTheNextRequest) {
     EXPECT_EQ(failures, 3);
 }
 
+// A reward action that throws must not take the closed event of the same frame with it: the
+// slot is reloaded and the next request is answered.
+TEST_F(WatchVideoTest, AThrowingRewardActionLosesNoOtherEventAndStaysInTheFrameLoop) {
+    settings.viewer = platform::ads::ViewerMode::Auto;
+    startLoaded();
+    const int loadsBefore = calls().count("rewardedInterstitial.load");
+    int failures = 0;
+    WatchVideo::WatchRewardedVideo([] { throw std::runtime_error("store full"); }, [&] { ++failures; });
+    platform::LogCapture log;
+    EXPECT_NO_THROW(settle(200));
+    EXPECT_TRUE(log.contains("store full"));
+    EXPECT_GT(calls().count("rewardedInterstitial.load"), loadsBefore) << "the closed event was lost";
+    int wins = 0;
+    WatchVideo::WatchRewardedVideo([&] { ++wins; }, [&] { ++failures; });
+    settle(200);
+    EXPECT_EQ(wins + failures, 1);
+}
+
 }  // namespace
 }  // namespace game
