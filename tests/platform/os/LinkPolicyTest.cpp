@@ -83,7 +83,7 @@ TEST(LinkAllowList, RefusedLinksAreLoggedReadably) {
     LogCapture log;
     LinkPolicy().admit(std::string("https://x/\n\x1b[2J", 15));
     ASSERT_EQ(log.lines().size(), 1u);
-    const std::string& line = log.lines()[0].text;
+    const std::string line = log.lines()[0].text;
     EXPECT_NE(line.find("Os.openUrl"), std::string::npos);
     EXPECT_NE(line.find("\\x0a\\x1b"), std::string::npos) << line;
     EXPECT_EQ(line.find('\x1b'), std::string::npos);
