@@ -67,15 +67,15 @@ bool sameValue(const std::string& seen, const std::string& expected) {
 std::string plain(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 
 // The value of a field: the first component of the given type on the object.
-std::optional<std::string> fieldValue(SceneObject& o, const std::string& spec, std::string& why) {
-    size_t dot = spec.find('.');
+std::optional<std::string> fieldValue(SceneObject& o, const std::string& typeAndField, std::string& why) {
+    size_t dot = typeAndField.find('.');
     if (dot == std::string::npos) {
-        why = "expected Type.field, got " + spec;
+        why = "expected Type.field, got " + typeAndField;
         return std::nullopt;
     }
-    const auto* type = platform::ComponentRegistry::instance().find(spec.substr(0, dot));
+    const auto* type = platform::ComponentRegistry::instance().find(typeAndField.substr(0, dot));
     if (!type) {
-        why = "unknown component type " + spec.substr(0, dot);
+        why = "unknown component type " + typeAndField.substr(0, dot);
         return std::nullopt;
     }
     platform::Component* c = o.getComponent(*type);
@@ -83,9 +83,9 @@ std::optional<std::string> fieldValue(SceneObject& o, const std::string& spec, s
         why = o.path() + " has no " + type->name;
         return std::nullopt;
     }
-    const auto* f = type->field(spec.substr(dot + 1));
+    const auto* f = type->field(typeAndField.substr(dot + 1));
     if (!f) {
-        why = type->name + " has no field " + spec.substr(dot + 1);
+        why = type->name + " has no field " + typeAndField.substr(dot + 1);
         return std::nullopt;
     }
     return plain(f->write(*c));
