@@ -1,0 +1,95 @@
+#include "Keys.h"
+
+#include "platform/runtime/Log.h"
+#include "platform/store/PersistentStore.h"
+
+namespace game::state {
+
+using platform::store::PersistentStore;
+
+namespace {
+
+IntKey perModeKey(const char* function, int mode, IntKey mode0, IntKey mode1) {
+    if (mode == 1) return mode1;
+    if (mode != 0) {
+        platform::Log::warning(std::string("game/state/Keys: ") + function + ": mode " +
+                               std::to_string(mode) + " is neither 0 nor 1; using mode 0's key");
+    }
+    return mode0;
+}
+
+}  // namespace
+
+IntKey savedLevelKey(int mode) {
+    return perModeKey("savedLevelKey", mode, kSavedLevelM1, kSavedLevelM2);
+}
+
+IntKey unlockedLevelKey(int mode) {
+    return perModeKey("unlockedLevelKey", mode, kUnlockedLevelM1, kUnlockedLevelM2);
+}
+
+std::string carKey(int vehicle) {
+    return "Car" + std::to_string(vehicle);
+}
+
+int read(IntKey key) {
+    return PersistentStore::current().getInt(key.name, key.def);
+}
+
+float read(FloatKey key) {
+    return PersistentStore::current().getFloat(key.name, key.def);
+}
+
+std::string read(StringKey key) {
+    return PersistentStore::current().getString(key.name, key.def);
+}
+
+std::optional<int> readIfPresent(IntKey key) {
+    auto& store = PersistentStore::current();
+    if (!store.hasKey(key.name)) return std::nullopt;
+    return store.getInt(key.name, key.def);
+}
+
+void write(IntKey key, int value) {
+    PersistentStore::current().setInt(key.name, value);
+}
+
+void write(FloatKey key, float value) {
+    PersistentStore::current().setFloat(key.name, value);
+}
+
+bool isSet(FlagKey key) {
+    return PersistentStore::current().getInt(key.name) == kFlagSet;
+}
+
+void set(FlagKey key) {
+    PersistentStore::current().setInt(key.name, kFlagSet);
+}
+
+bool isOwned(OwnershipKey key) {
+    return PersistentStore::current().getInt(key.name) == kOwned;
+}
+
+void setOwned(OwnershipKey key) {
+    PersistentStore::current().setInt(key.name, kOwned);
+}
+
+bool isOwned(int vehicle) {
+    return isOwned(OwnershipKey{carKey(vehicle)});
+}
+
+void setOwned(int vehicle) {
+    setOwned(OwnershipKey{carKey(vehicle)});
+}
+
+void writeFirstRunDefaults() {
+    write(kSoundValue, 1.f);
+    write(kMusicValue, 1.f);
+    write(kControls, 1);
+}
+
+void deleteAll() {
+    PersistentStore::current().deleteAll();
+}
+
+}  // namespace game::state

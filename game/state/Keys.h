@@ -1,0 +1,131 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every key the game keeps in the persistent store, with its kind and the value an absent key
+// reads as, plus typed accessors over PersistentStore::current(). Components read a key when
+// they need it and write it the moment the value changes; there is no save step.
+//
+// Stored names are kept byte for byte, misspellings included: installed games already hold
+// them, and a corrected name would read as absent and lose the player's progress.
+//
+// Keys whose names are scene values (the money key, each colour's key, a lock badge's key) are
+// built on the spot, e.g. read(IntKey{totalMoneyKey}) or isSet(FlagKey{colourKey}); the key
+// only borrows the name, so the string must outlive the call.
+
+namespace game::state {
+
+struct IntKey {
+    std::string_view name;
+    int def = 0;
+};
+
+struct FloatKey {
+    std::string_view name;
+    float def = 0.f;
+};
+
+struct StringKey {
+    std::string_view name;
+    std::string_view def = "";
+};
+
+// An integer where 1 means set; 0, absent or any other value means not set.
+struct FlagKey {
+    std::string_view name;
+};
+
+// An integer where 3 means owned (or, for the garage's marker, initialised); anything else,
+// absent included, means not.
+struct OwnershipKey {
+    std::string_view name;
+};
+
+inline constexpr int kFlagSet = 1;
+inline constexpr int kOwned = 3;
+
+// Settings.
+inline constexpr IntKey kByDefault{"ByDefault"};
+inline constexpr FloatKey kSoundValue{"SoundValue"};
+inline constexpr FloatKey kMusicValue{"MusicValue"};
+inline constexpr IntKey kControls{"Controls"};  // 0 wheel, 1 left/right buttons, 2 tilt
+inline constexpr StringKey kSoundOn{"SoundOn"};
+inline constexpr StringKey kMusicOn{"MusicOn"};
+inline constexpr IntKey kSounds{"sounds"};
+
+// Modes and levels. Keys ending in _M1 belong to mode 0, _M2 to mode 1.
+inline constexpr IntKey kSelectedMode{"selected_Mode"};
+inline constexpr FlagKey kUnlockedModes{"unlocked_Modes"};
+inline constexpr FlagKey kUnlockAllModes{"UnlockAllModes"};
+inline constexpr IntKey kModeChangeInMainScene{"ModeChangeInMainScee"};
+inline constexpr FlagKey kModeTextures{"ModeTextures"};
+inline constexpr IntKey kSavedLevelM1{"SavedLevel_M1"};
+inline constexpr IntKey kSavedLevelM2{"SavedLevel_M2"};
+inline constexpr IntKey kUnlockedLevelM1{"UnlockedLevel_M1"};
+inline constexpr IntKey kUnlockedLevelM2{"UnlockedLevel_M2"};
+inline constexpr IntKey kTotalNumberOfLevels{"TotalNumberoflevels"};
+inline constexpr FlagKey kUnlockAllLevels{"UnlockAllLevels"};
+inline constexpr IntKey kTutorialValue{"tutroilValue"};
+inline constexpr FlagKey kRated{"Rated"};
+
+// Balances. "TotalCoins" is read with readIfPresent: when absent the in-memory balance stays.
+inline constexpr IntKey kTotalCoins{"TotalCoins"};
+inline constexpr IntKey kTotalScore{"TotalScore"};
+
+// Vehicles and colours.
+inline constexpr OwnershipKey kFirstRun{"FirstRun"};
+inline constexpr IntKey kCarId{"CarID"};
+inline constexpr FlagKey kUnlockAllPlayer{"UnlockAllPlayer"};
+inline constexpr FlagKey kUnlockedCars{"Unlocked_Cars"};
+inline constexpr IntKey kCarTextureNumber{"carTextureNumber"};
+
+// Daily reward. "NextDay" is read with readIfPresent: absent means the cycle has not started.
+inline constexpr IntKey kCollectedDay{"CollectedDay"};
+inline constexpr IntKey kNextDay{"NextDay"};
+
+// Ads and rewarded-video counts.
+inline constexpr FlagKey kRemoveAds{"RemoveAds"};
+inline constexpr FlagKey kUnlockEveryThing{"UnlockEveryThing"};
+inline constexpr IntKey kGet500Coin{"Get500Coin"};
+inline constexpr IntKey kGet1000Coin{"Get1000Coin"};
+inline constexpr IntKey kPlayerVideoCounter{"PlayerVideoConter"};
+inline constexpr IntKey kTotalLevelsVideo{"TotalLevelsVideo"};
+inline constexpr IntKey kTotalRemoveAdsVideo{"TotalRemoveAdsVideo"};
+inline constexpr IntKey kEveryThingsVideo{"EveryThingsVideo"};
+inline constexpr IntKey kTotalModesVideo{"TotalModesVideo"};  // mode screen and offer share it
+
+// The per-mode level keys. A mode other than 0 or 1 (a damaged "selected_Mode") logs a warning
+// and gives mode 0's key, so progress lands somewhere the level screens can show it.
+IntKey savedLevelKey(int mode);
+IntKey unlockedLevelKey(int mode);
+
+// "Car" followed by the vehicle index in decimal: carKey(0) is "Car0". A negative index gives a
+// name nothing writes ("Car-1"), so such a vehicle reads as not owned.
+std::string carKey(int vehicle);
+
+int read(IntKey key);
+float read(FloatKey key);
+std::string read(StringKey key);
+// The stored value, or nothing when the key is absent (unlike read, which gives the default).
+std::optional<int> readIfPresent(IntKey key);
+void write(IntKey key, int value);
+void write(FloatKey key, float value);
+
+bool isSet(FlagKey key);
+void set(FlagKey key);
+
+bool isOwned(OwnershipKey key);
+void setOwned(OwnershipKey key);
+bool isOwned(int vehicle);
+void setOwned(int vehicle);
+
+// Sound and music at full volume and the left/right buttons. "ByDefault" is left alone: the
+// settings panel marks the defaults stored once it has shown them.
+void writeFirstRunDefaults();
+
+// Forgets every key; afterwards each one reads as absent.
+void deleteAll();
+
+}  // namespace game::state
