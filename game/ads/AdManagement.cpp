@@ -7,6 +7,7 @@
 
 #include "GameLoad.h"
 #include "PelionConsentController.h"
+#include "game/state/Keys.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/os/Os.h"
 #include "platform/runtime/Log.h"
@@ -123,7 +124,7 @@ void AdManagement::onStart() {
     } else {
         Log::warning("AdManagement: no ad SDK is running; the game runs without ads");
     }
-    if (platform::store::PersistentStore::current().getInt("RemoveAds", 0) == 1)
+    if (state::isSet(state::kRemoveAds))
         RemoveAdsComplete = true;
     platform::Runtime::current().dontDestroyOnLoad(object());
     if (enableTestMode) {
