@@ -1,0 +1,10 @@
+#include "KitSettings.h"
+
+namespace platform::vehicle {
+
+KitSettings& KitSettings::get() {
+    static KitSettings settings;
+    return settings;
+}
+
+}  // namespace platform::vehicle

@@ -1,0 +1,293 @@
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/vehicle/CarController.h"
+
+namespace {
+
+using namespace platform::vehicle;
+using platform::SceneObject;
+using platform::input::Key;
+
+// Heading about +y, radians: 0 along +z, positive towards +x.
+float heading(const SceneObject& o) {
+    const glm::vec3 f = o.transform().forward();
+    return std::atan2(f.x, f.z);
+}
+
+struct EnterLog : platform::Component {
+    std::vector<std::string> tags;
+    void onTriggerEnter(platform::Collider& other) override {
+        tags.push_back(other.object().tag());
+    }
+};
+
+// A car dropped onto a flat static floor (top at y = 0) with scripted keys; one physics step
+// per frame.
+class CarTest : public ::testing::Test {
+protected:
+    CarTest() {
+        rt.addSystem(world);
+        SceneObject& g = rt.createObject("Ground");
+        g.transform().localPosition = {0, -0.5f, 0};
+        g.addComponent<platform::physics::BoxCollider>().size = {2000, 1, 2000};
+        carObject.transform().localPosition = {0, 1.5f, 0};
+        carObject.setTag("Player");
+    }
+    void frames(int n) { rt.runFrames(n); }
+    // Settled on its wheels.
+    void settle() { frames(180); }
+    void drive(float throttle, float seconds, float steer = 0, float brake = 0) {
+        car.throttle = throttle;
+        car.steer = steer;
+        car.brake = brake;
+        frames(static_cast<int>(seconds * 60));
+    }
+    bool allGrounded() const {
+        for (int i = 0; i < CarController::kWheels; ++i)
+            if (!car.isGrounded(i)) return false;
+        return true;
+    }
+
+    platform::Runtime rt;
+    platform::physics::PhysicsWorld world{rt};
+    platform::input::ScriptedInput keys;
+    platform::input::Input input{rt, keys};
+    SceneObject& carObject = rt.createObject("Car");
+    CarController& car = carObject.addComponent<CarController>();
+};
+
+TEST_F(CarTest, SettlesOnItsWheelsAndStaysStill) {
+    settle();
+    ASSERT_TRUE(allGrounded());
+    // Rest height: connection depth + rest length - sag (g / 4k per wheel) + wheel radius.
+    const float expected = -car.wheelConnection(0).y + CarController::kRestLength -
+                           9.81f / (4 * CarController::kStiffness) + CarController::kWheelRadius;
+    const glm::vec3 rest = carObject.transform().position();
+    EXPECT_NEAR(rest.y, expected, 0.02f);
+    float lowest = rest.y, highest = rest.y;
+    for (int i = 0; i < 300; ++i) {
+        frames(1);
+        lowest = std::min(lowest, carObject.transform().position().y);
+        highest = std::max(highest, carObject.transform().position().y);
+    }
+    EXPECT_LT(highest - lowest, 1e-3f);  // no bounce
+    const glm::vec3 p = carObject.transform().position();
+    EXPECT_LT(glm::length(glm::vec2(p.x - rest.x, p.z - rest.z)), 1e-3f);  // no creep
+    EXPECT_EQ(car.gear(), 1);
+    EXPECT_NEAR(car.revs(), CarController::kIdleRpm, 1.0f);
+}
+
+TEST_F(CarTest, FullThrottleAcceleratesShiftsUpAndStaysBelowMaxSpeed) {
+    settle();
+    std::vector<int> gears;
+    for (int i = 0; i < 300; ++i) {
+        drive(1, 1.0f / 60);
+        if (gears.empty() || gears.back() != car.gear()) gears.push_back(car.gear());
+        ASSERT_LE(car.revs(), CarController::kRedLineRpm);
+        ASSERT_GE(car.revs(), CarController::kIdleRpm);
+    }
+    EXPECT_GT(car.speedKmh(), 60);
+    EXPECT_LT(car.speedKmh(), car.maxSpeed);
+    EXPECT_TRUE(allGrounded());
+    EXPECT_GT(carObject.transform().position().z, 50);  // forward is +z
+    ASSERT_GE(gears.size(), 2u);
+    for (size_t i = 1; i < gears.size(); ++i) EXPECT_EQ(gears[i], gears[i - 1] + 1);
+}
+
+TEST_F(CarTest, TopSpeedIsCapped) {
+    car.maxSpeed = 50;
+    settle();
+    drive(1, 10);
+    EXPECT_NEAR(car.speedKmh(), 50, 3);
+}
+
+TEST_F(CarTest, BrakeAndStopMotorSlowTheCar) {
+    struct Case {
+        const char* name;
+        bool stopMotor;  // else brake
+        float seconds;
+        float maxShareLeft;  // of the speed before
+    };
+    for (const Case c : {Case{"brake", false, 3, 0.01f}, Case{"stop motor", true, 3, 0.98f}}) {
+        settle();
+        drive(1, 3);
+        const float before = car.speedKmh();
+        ASSERT_GT(before, 50) << c.name;
+        if (c.stopMotor) {
+            car.StopMotor();
+            drive(1, c.seconds);  // the pedal no longer matters
+        } else {
+            drive(0, c.seconds, 0, 1);
+        }
+        EXPECT_LT(std::abs(car.speedKmh()), before * c.maxShareLeft) << c.name;
+        if (c.stopMotor) {
+            EXPECT_LT(car.revs(), CarController::kIdleRpm) << c.name;
+        }
+        EXPECT_TRUE(allGrounded()) << c.name;
+        car.StartMotor();
+        drive(0, 8, 0, 1);  // stand still before the next case
+    }
+}
+
+TEST_F(CarTest, SteeringSignGivesTurnDirection) {
+    settle();
+    for (float steer : {1.0f, -1.0f}) {
+        const float before = heading(carObject);
+        drive(0.4f, 2, steer);
+        float turned = heading(carObject) - before;
+        turned = std::remainder(turned, 2 * 3.14159265f);
+        EXPECT_GT(turned * steer, 0.3f) << "steer " << steer;
+        // The front wheels turn about the vertical against the rear ones, into the curve.
+        const glm::vec3 frontAxle = car.wheelPose(0).rotation * glm::vec3(1, 0, 0);
+        const glm::vec3 rearAxle = car.wheelPose(2).rotation * glm::vec3(1, 0, 0);
+        EXPECT_GT(glm::cross(rearAxle, frontAxle).y * steer, 0.1f) << "steer " << steer;
+        drive(0, 5, 0, 1);
+    }
+}
+
+TEST_F(CarTest, KeyboardDrivesBrakesAndReverses) {
+    car.useInput = true;
+    settle();
+    keys.hold(Key::W, 180);
+    frames(180);
+    EXPECT_GT(car.speedKmh(), 30);
+    keys.hold(Key::S, 600);
+    float peakBrake = 0;
+    int frame = 0;
+    while (car.speedKmh() > 0.5f && frame++ < 600) {
+        frames(1);
+        peakBrake = std::max(peakBrake, car.brake);
+    }
+    EXPECT_GT(peakBrake, 0.9f);  // it braked rather than reversed while rolling forward
+    frames(120);
+    EXPECT_LT(car.speedKmh(), -3);  // then backs up
+    EXPECT_EQ(car.gear(), -1);
+    keys.hold(Key::D, 60);
+    frames(30);
+    EXPECT_GT(car.steer, 0);
+}
+
+TEST_F(CarTest, WheelsSpinWithTheRoadAndSitBesideTheChassis) {
+    settle();
+    const glm::quat before = car.wheelPose(2).rotation;
+    drive(0.3f, 0.2f);
+    const glm::quat after = car.wheelPose(2).rotation;
+    EXPECT_LT(std::abs(glm::dot(before, after)), 0.9999f);
+    for (int i = 0; i < CarController::kWheels; ++i) {
+        const glm::vec3 local = glm::inverse(carObject.transform().rotation()) *
+                                (car.wheelPose(i).position - carObject.transform().position());
+        const glm::vec3 c = car.wheelConnection(i);
+        EXPECT_NEAR(local.x, c.x, 1e-3f) << i;
+        EXPECT_NEAR(local.z, c.z, 1e-3f) << i;
+        EXPECT_LT(local.y, c.y) << i;  // hangs below its connection
+    }
+}
+
+TEST_F(CarTest, EngineSoundFollowsRevsUpToTheMaximum) {
+    auto& sound = carObject.addComponent<platform::audio::AudioSource>();
+    car.engineSound = &sound;
+    car.maxMotorSoundVolume = 0.6f;
+    settle();
+    const float idle = sound.volume;
+    EXPECT_GT(idle, 0);
+    drive(1, 1.5f);
+    EXPECT_GT(sound.volume, idle);
+    EXPECT_LE(sound.volume, 0.6f);
+    EXPECT_GT(car.motorPitch(), car.minMotorPitch);
+    car.StopMotor();
+    drive(0, 1);
+    EXPECT_EQ(sound.volume, 0);
+}
+
+TEST_F(CarTest, TriggerOnTheRoadKeepsWheelsOnTheGroundAndReportsTheEnter) {
+    SceneObject& gate = rt.createObject("Gate");
+    gate.setTag("Checkpoint");
+    gate.transform().localPosition = {0, 5, 40};
+    auto& box = gate.addComponent<platform::physics::BoxCollider>();
+    box.size = {12, 10, 8};
+    box.isTrigger = true;
+    auto& log = gate.addComponent<EnterLog>();
+    settle();
+    const float restY = carObject.transform().position().y;
+    car.throttle = 0.6f;
+    int insideFrames = 0;
+    for (int i = 0; i < 600 && carObject.transform().position().z < 60; ++i) {
+        frames(1);
+        if (std::abs(carObject.transform().position().z - 40) < 4) {
+            ++insideFrames;
+            ASSERT_TRUE(allGrounded()) << "frame " << i;
+            ASSERT_NEAR(carObject.transform().position().y, restY, 0.15f) << "frame " << i;
+        }
+    }
+    EXPECT_GT(insideFrames, 5);
+    EXPECT_EQ(log.tags, std::vector<std::string>{"Player"});
+}
+
+TEST_F(CarTest, LosingTheChassisBodyMidDriveIsSafe) {
+    settle();
+    car.throttle = 1;
+    frames(30);
+    rt.destroy(*carObject.getComponent<platform::physics::Rigidbody>());
+    frames(30);
+    EXPECT_FALSE(car.isGrounded(0));
+    EXPECT_EQ(car.wheelPose(0).position, glm::vec3(0));
+}
+
+// One fresh world driven by the same script; the chassis path.
+std::vector<glm::vec3> scriptedRun() {
+    platform::Runtime rt;
+    platform::physics::PhysicsWorld world{rt};
+    rt.addSystem(world);
+    SceneObject& g = rt.createObject("Ground");
+    g.transform().localPosition = {0, -0.5f, 0};
+    g.addComponent<platform::physics::BoxCollider>().size = {2000, 1, 2000};
+    SceneObject& o = rt.createObject("Car");
+    o.transform().localPosition = {0, 1.5f, 0};
+    auto& car = o.addComponent<CarController>();
+    std::vector<glm::vec3> path;
+    for (int i = 0; i < 600; ++i) {
+        car.throttle = i < 300 ? 1.0f : 0.2f;
+        car.steer = std::sin(static_cast<float>(i) * 0.02f);
+        car.brake = i > 500 ? 1.0f : 0.0f;
+        rt.runFrames(1);
+        path.push_back(o.transform().position());
+    }
+    return path;
+}
+
+TEST(CarDeterminism, IdenticalRunsGiveBitIdenticalPaths) {
+    const auto a = scriptedRun();
+    const auto b = scriptedRun();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(glm::vec3)), 0) << "frame " << i;
+}
+
+// Not a check: prints the rate for one car so a slowdown shows in the log.
+TEST_F(CarTest, StepsPerSecondForOneCar) {
+    settle();
+    car.throttle = 1;
+    car.steer = 0.3f;
+    const int steps = 6000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) world.step();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("one car: %.0f physics steps per second\n", steps / s);
+    RecordProperty("stepsPerSecond", static_cast<int>(steps / s));
+}
+
+}  // namespace
