@@ -25,15 +25,16 @@ extern "C" void onInterrupt(int) { interrupted = true; }
 
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
-      store_(platform::store::SqliteStore::open(platform::store::dataDirectory(options_.dataDir))),
-      os_(platform::store::dataDirectory(options_.dataDir)),
+      dataDir_(platform::store::dataDirectory(options_.dataDir)),
+      store_(platform::store::SqliteStore::open(dataDir_)),
+      os_(dataDir_),
       input_(runtime_, scriptedInput_),
       audio_(runtime_, silence_),
       events_(runtime_),
       tweens_(runtime_),
       adSdk_(runtime_, adNetworkSettings()),
       videoNetwork_(adSdk_),
-      analytics_(platform::store::dataDirectory(options_.dataDir)) {
+      analytics_(dataDir_) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");
@@ -124,7 +125,7 @@ std::optional<size_t> GameApp::dataFileLines(const std::string& name) {
     // The analytics service writes from its own thread, in real time: a script that has run
     // seconds of game time in a few milliseconds reads the file once that thread is done.
     analytics_.waitForDependencyCheck();
-    std::ifstream in(platform::store::dataDirectory(options_.dataDir) / name);
+    std::ifstream in(dataDir_ / name);
     if (!in) return std::nullopt;
     size_t n = 0;
     for (std::string line; std::getline(in, line);) ++n;

@@ -60,6 +60,7 @@ private:
 
     Options options_;
     platform::LogCapture log_{true};  // first, so it sees the store open and the first scene load
+    std::filesystem::path dataDir_;    // resolved (and created) once
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;

@@ -86,7 +86,12 @@ void Rigidbody::setMass(float mass) {
         return;
     }
     mass_ = mass;
+    reapplyMassProps();
+}
+
+void Rigidbody::reapplyMassProps() {
     if (!body_) return;
+    // The group and mask depend on the kind of body, so it goes round the world again.
     if (PhysicsWorld* w = world_.get()) {
         w->removeBodyFromWorld(*this);
         applyMassProps();
@@ -99,15 +104,7 @@ void Rigidbody::setMass(float mass) {
 void Rigidbody::setKinematic(bool kinematic) {
     if (kinematic == kinematic_) return;
     kinematic_ = kinematic;
-    if (!body_) return;
-    // The group and mask depend on the kind of body, so it goes round the world again.
-    if (PhysicsWorld* w = world_.get()) {
-        w->removeBodyFromWorld(*this);
-        applyMassProps();
-        w->addBodyToWorld(*this);
-    } else {
-        applyMassProps();
-    }
+    reapplyMassProps();
 }
 
 void Rigidbody::setDrag(float drag) {

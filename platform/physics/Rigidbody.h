@@ -52,6 +52,7 @@ private:
     btRigidBody& body();
     bool effectivelyKinematic() const;
     void applyMassProps();
+    void reapplyMassProps();  // applyMassProps, taking the body out of the world and back
     void wake();
 
     float mass_ = 1.0f;

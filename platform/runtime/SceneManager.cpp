@@ -35,11 +35,6 @@ bool SceneManager::isValidName(std::string_view name) {
     return true;
 }
 
-bool SceneManager::exists(std::string_view name) const {
-    if (texts_.count(name)) return true;
-    return isValidName(name) && std::filesystem::exists(directory_ / (std::string(name) + ".json"));
-}
-
 SceneManager::Source SceneManager::locate(const std::string& name) const {
     Source s;
     if (auto it = texts_.find(name); it != texts_.end()) s.text = it->second;

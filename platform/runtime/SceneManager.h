@@ -49,7 +49,6 @@ public:
     void setSceneDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }
     const std::filesystem::path& sceneDirectory() const { return directory_; }
     void addSceneText(std::string name, std::string json);
-    bool exists(std::string_view name) const;
     static bool isValidName(std::string_view name);
 
     // Loads at the end of this frame. Requests within one frame collapse: the last one loads.
