@@ -35,6 +35,15 @@ std::unique_ptr<Component> ComponentRegistry::create(const TypeInfo& type) const
     return c;
 }
 
+void ComponentRegistry::addGenerator(std::string name, ObjectGenerator generator) {
+    generators_.emplace(std::move(name), std::move(generator));
+}
+
+const ObjectGenerator* ComponentRegistry::generator(std::string_view name) const {
+    auto it = generators_.find(name);
+    return it == generators_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> ComponentRegistry::names() const {
     std::vector<std::string> out;
     for (const auto& [name, info] : byName_) out.push_back(name);

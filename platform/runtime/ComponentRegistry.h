@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,13 @@ struct TypeInfo {
     bool matches(const Component& c) const { return isInstance(c); }
 };
 
-// The one table of component types that scene files may name.
+// Makes scene objects from a request in a scene file ({"generate": "Name", ...}): returns a
+// list of objects as a scene file writes them, or sets `error`. It runs on whichever thread
+// loads the scene, so it may only read files (under `dataRoot`, the folder holding scenes/).
+using ObjectGenerator =
+    std::function<Json(const Json& request, const std::filesystem::path& dataRoot, std::string& error)>;
+
+// The one table of component types (and object generators) that scene files may name.
 class ComponentRegistry {
 public:
     static ComponentRegistry& instance();
@@ -50,6 +57,9 @@ public:
         return insert(std::move(info));
     }
 
+    void addGenerator(std::string name, ObjectGenerator generator);
+    const ObjectGenerator* generator(std::string_view name) const;
+
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const std::type_info& type) const;
     std::unique_ptr<Component> create(const TypeInfo& type) const;
@@ -60,6 +70,7 @@ private:
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
+    std::map<std::string, ObjectGenerator, std::less<>> generators_;
 };
 
 }  // namespace platform

@@ -33,7 +33,8 @@ struct PendingReference {
 
 class Reader final : public FieldContext {
 public:
-    Reader(std::string file, SceneLoadResult& result) : file_(std::move(file)), result_(result) {}
+    Reader(std::string file, SceneLoadResult& result, std::filesystem::path dataRoot)
+        : file_(std::move(file)), result_(result), dataRoot_(std::move(dataRoot)) {}
 
     void fail(std::string message) override {
         result_.issues.push_back({file_, path_, field_, std::move(message)});
@@ -58,8 +59,9 @@ public:
             if (!objects->is_array()) {
                 fail("\"objects\" must be a list");
             } else {
-                for (const auto& o : *objects)
+                forEachEntry(*objects, "", [&](const Json& o) {
                     if (auto obj = readObject(o, "", 1, scene, true)) scene.addRoot(std::move(obj));
+                });
             }
         }
         if (auto templates = doc.find("templates"); templates != doc.end()) {
@@ -75,6 +77,33 @@ public:
     }
 
 private:
+    // Entries of a list of objects, with generator requests replaced by what they make.
+    template <class F>
+    void forEachEntry(const Json& list, const std::string& parentPath, F&& each) {
+        for (const auto& entry : list) {
+            auto gen = entry.is_object() ? entry.find("generate") : entry.end();
+            if (!entry.is_object() || gen == entry.end()) {
+                each(entry);
+                continue;
+            }
+            path_ = parentPath;
+            field_ = "generate";
+            const ObjectGenerator* g =
+                gen->is_string() ? ComponentRegistry::instance().generator(gen->get<std::string>()) : nullptr;
+            if (!g) {
+                fail("no object generator named " + codec::describe(*gen));
+                continue;
+            }
+            std::string error;
+            Json made = (*g)(entry, dataRoot_, error);
+            if (!error.empty() || !made.is_array()) {
+                fail(error.empty() ? "the generator made no list of objects" : error);
+                continue;
+            }
+            for (const auto& o : made) each(o);
+        }
+    }
+
     std::unique_ptr<SceneObject> readObject(const Json& j, const std::string& parentPath, int depth,
                                             Scene& scene, bool isRoot) {
         path_ = parentPath;
@@ -149,9 +178,10 @@ private:
                 field_ = "children";
                 fail("\"children\" must be a list");
             } else {
-                for (const auto& c : *children)
+                forEachEntry(*children, path, [&](const Json& c) {
                     if (auto child = readObject(c, path, depth + 1, scene, false))
                         object->addChild(std::move(child));
+                });
             }
         }
         return object;
@@ -227,6 +257,7 @@ private:
 
     std::string file_;
     SceneLoadResult& result_;
+    std::filesystem::path dataRoot_;
     std::string path_;
     std::string field_;
     std::vector<PendingReference> pending_;
@@ -250,7 +281,8 @@ struct TooDeep {};
 
 }  // namespace
 
-SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view text) {
+SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view text,
+                                 const std::filesystem::path& dataRoot) {
     SceneLoadResult result;
     Json doc;
     try {
@@ -280,7 +312,7 @@ SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view tex
     if (auto n = doc.find("name"); doc.is_object() && n != doc.end() && n->is_string())
         name = n->get<std::string>();
     auto scene = std::make_unique<Scene>(name);
-    Reader reader{std::string(fileName), result};
+    Reader reader{std::string(fileName), result, dataRoot};
     reader.readFile(doc, *scene);
     if (result.issues.empty()) result.scene = std::move(scene);
     return result;
@@ -296,7 +328,7 @@ SceneLoadResult SceneFile::load(const std::filesystem::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    SceneLoadResult r = parse(path.filename().string(), text);
+    SceneLoadResult r = parse(path.filename().string(), text, path.parent_path().parent_path());
     return r;
 }
 

@@ -38,14 +38,17 @@ struct SceneLoadResult {
 //     "templates": { "Coin": { "name": "Coin", "components": [] } } }
 //
 // Objects may also carry "tag", "active", "position", "rotation" (degrees), "scale" and
-// "survivesLoad". References are "#id" or a path from the scene root, resolved once every
+// "survivesLoad". An entry {"generate": "Name", ...} in a list of objects is replaced by the
+// objects that generator makes (see ComponentRegistry::addGenerator). References are "#id" or a path from the scene root, resolved once every
 // object exists. A file with any issue gives no scene.
 class SceneFile {
 public:
     static constexpr int kMaxObjectDepth = 64;
     static constexpr int kMaxJsonDepth = 256;
 
-    static SceneLoadResult parse(std::string_view fileName, std::string_view text);
+    // `dataRoot` is the folder that holds scenes/ and whatever object generators read.
+    static SceneLoadResult parse(std::string_view fileName, std::string_view text,
+                                 const std::filesystem::path& dataRoot = {});
     static SceneLoadResult load(const std::filesystem::path& path);
 
     // The live tree as JSON (the automation script's dump and --dump-scene).

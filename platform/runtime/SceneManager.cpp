@@ -37,6 +37,7 @@ bool SceneManager::isValidName(std::string_view name) {
 
 SceneManager::Source SceneManager::locate(const std::string& name) const {
     Source s;
+    s.dataRoot = directory_.parent_path();
     if (auto it = texts_.find(name); it != texts_.end()) s.text = it->second;
     else if (isValidName(name)) s.file = directory_ / (name + ".json");
     return s;
@@ -63,7 +64,7 @@ std::unique_ptr<SceneLoadResult> SceneManager::read(const std::string& name, con
         text = ss.str();
     }
     progress(0.3f);
-    *result = SceneFile::parse(fileName, text);
+    *result = SceneFile::parse(fileName, text, source.dataRoot);
     progress(0.9f);
     return result;
 }

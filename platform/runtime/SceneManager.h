@@ -71,6 +71,7 @@ private:
     struct Source {
         std::optional<std::string> text;  // a scene given in code
         std::filesystem::path file;       // else its file; empty for an invalid name
+        std::filesystem::path dataRoot;   // what object generators read from
     };
     Source locate(const std::string& name) const;
     static std::unique_ptr<SceneLoadResult> read(const std::string& name, const Source& source,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -243,10 +244,89 @@ struct Codec<std::vector<E>> {
     }
 };
 
+// A plain struct held in a component's field (a list of zones per mode, a table of slots):
+//
+//   struct LevelsModes {
+//       std::vector<Ref<SceneObject>> LevelZones;
+//       static void describe(StructSchema<LevelsModes>& s) { s.field("LevelZones", &LevelsModes::LevelZones); }
+//   };
+//
+// In scene files it is an object of its fields; absent fields keep their defaults.
+template <class T>
+class StructSchema {
+public:
+    struct Field {
+        std::string name;
+        std::function<bool(T&, const Json&, FieldContext&)> read;
+        std::function<Json(const T&)> write;
+        std::function<void(T&, const T&, const RefRemap&)> copy;
+    };
+
+    template <class M>
+    StructSchema& field(std::string name, M T::*m);
+
+    std::vector<Field> fields;
+};
+
+template <class T>
+concept DescribedStruct = requires(StructSchema<T>& s) { T::describe(s); };
+
+template <DescribedStruct T>
+const StructSchema<T>& structSchema() {
+    static const StructSchema<T> schema = [] {
+        StructSchema<T> s;
+        T::describe(s);
+        return s;
+    }();
+    return schema;
+}
+
+template <DescribedStruct T>
+struct Codec<T> {
+    static std::string kind() { return "object"; }
+    static bool read(T& v, const Json& j, FieldContext& c) {
+        if (!j.is_object()) {
+            c.fail("expected an object of fields, got " + describe(j));
+            return false;
+        }
+        const auto& schema = structSchema<T>();
+        for (const auto& [key, value] : j.items()) {
+            auto f = std::find_if(schema.fields.begin(), schema.fields.end(),
+                                  [&](const auto& x) { return x.name == key; });
+            if (f == schema.fields.end()) {
+                std::string known;
+                for (const auto& x : schema.fields) known += (known.empty() ? "" : ", ") + x.name;
+                c.fail("unknown key \"" + key + "\" (expected " + known + ")");
+                return false;
+            }
+            if (!f->read(v, value, c)) return false;
+        }
+        return true;
+    }
+    static Json write(const T& v) {
+        Json o = Json::object();
+        for (const auto& f : structSchema<T>().fields) o[f.name] = f.write(v);
+        return o;
+    }
+    static void copy(T& dst, const T& src, const RefRemap& map) {
+        for (const auto& f : structSchema<T>().fields) f.copy(dst, src, map);
+    }
+};
+
 template <class T>
 void copyValue(T& dst, const T& src, const RefRemap& map) {
     if constexpr (requires { Codec<T>::copy(dst, src, map); }) Codec<T>::copy(dst, src, map);
     else dst = src;
+}
+
+template <class T>
+template <class M>
+StructSchema<T>& StructSchema<T>::field(std::string name, M T::*m) {
+    fields.push_back({std::move(name),
+                      [m](T& v, const Json& j, FieldContext& c) { return Codec<M>::read(v.*m, j, c); },
+                      [m](const T& v) { return Codec<M>::write(v.*m); },
+                      [m](T& d, const T& s, const RefRemap& map) { copyValue(d.*m, s.*m, map); }});
+    return *this;
 }
 
 template <class A>
@@ -294,6 +374,8 @@ template <class R, class C, class A>
 struct MemberFn<R (C::*)(A) const> : MemberFn<R (C::*)(A)> {};
 
 }  // namespace codec
+
+using codec::StructSchema;
 
 struct FieldInfo {
     std::string name;

@@ -27,6 +27,15 @@ public:
 };
 
 // A component with one field of every kind and a few operations, for scene-file tests.
+// A plain struct inside a field, as a list of zones per mode is.
+struct Shelf {
+    std::vector<platform::Ref<platform::SceneObject>> jars;
+    int size = 0;
+    static void describe(platform::StructSchema<Shelf>& s) {
+        s.field("jars", &Shelf::jars).field("size", &Shelf::size);
+    }
+};
+
 class Kitchen : public platform::Component {
 public:
     enum class Mode { Desert, Snow };
@@ -44,6 +53,7 @@ public:
     platform::Ref<Kitchen> other;
     std::vector<platform::Ref<platform::SceneObject>> items;
     std::vector<platform::Binding> onClick;
+    std::vector<Shelf> shelves;
 
     int calls = 0;
     int lastInt = 0;
@@ -73,6 +83,7 @@ public:
             .field("other", &Kitchen::other)
             .field("items", &Kitchen::items)
             .field("onClick", &Kitchen::onClick)
+            .field("shelves", &Kitchen::shelves)
             .op("Ping", &Kitchen::Ping)
             .op("SetCount", &Kitchen::SetCount)
             .op("SetSpeed", &Kitchen::SetSpeed)

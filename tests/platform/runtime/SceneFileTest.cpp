@@ -9,9 +9,26 @@ using testing_runtime::Kitchen;
 
 namespace {
 
+// Makes `count` objects named Item0.., each a Kitchen pointing back at "#owner".
+Json makeRow(const Json& request, const std::filesystem::path&, std::string& error) {
+    const int count = request.value("count", 0);
+    if (count < 0) {
+        error = "count must be 0 or more";
+        return nullptr;
+    }
+    Json row = Json::array();
+    for (int i = 0; i < count; ++i)
+        row.push_back({{"name", "Item" + std::to_string(i)},
+                       {"components", {{{"type", "Kitchen"}, {"fields", {{"count", i}, {"target", "#owner"}}}}}}});
+    return row;
+}
+
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override { testing_runtime::registerTestComponents(); }
+    void SetUp() override {
+        testing_runtime::registerTestComponents();
+        ComponentRegistry::instance().addGenerator("Row", makeRow);
+    }
 };
 
 const char* kGood = R"({
@@ -142,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"number beyond double range", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", {"not valid JSON"}},
         BadCase{"colour with signs", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"tint": "#-1-1-1"}}]}]})", {"Kitchen.tint", "#rrggbb"}},
         BadCase{"path with an empty segment", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "A/"}}]}]})", {"Kitchen.target", "names no object"}},
+        BadCase{"unknown key in a struct", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jar": []}]}}]}]})", {"Kitchen.shelves", "unknown key \"jar\"", "jars, size"}},
+        BadCase{"dangling reference in a struct", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jars": ["#gone"]}]}}]}]})", {"Kitchen.shelves", "#gone"}},
+        BadCase{"unknown generator", R"({"objects": [{"name": "A", "children": [{"generate": "Nothing"}]}]})", {": A:", "generate", "Nothing"}},
+        BadCase{"generator error", R"({"objects": [{"generate": "Row", "count": -1}]})", {"generate", "count must be 0 or more"}},
         BadCase{"syntax error", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", {"line 3", "not valid JSON"}}),
     [](const auto& info) {
         std::string n = info.param.what;
@@ -149,6 +170,34 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(SceneFiles, GeneratedObjectsTakePartInReferencesAndStructsHoldTheirFields) {
+    Runtime rt;
+    rt.scenes().addSceneText("Gen", R"({"objects": [
+        {"id": "owner", "name": "Owner", "components": [{"type": "Kitchen", "fields": {
+            "shelves": [{"jars": ["Owner/Item1", null], "size": 2}, {}]}}],
+         "children": [{"name": "First"}, {"generate": "Row", "count": 3}, {"name": "Last"}]}]})");
+    ASSERT_TRUE(rt.scenes().loadNow("Gen"));
+    SceneObject* owner = rt.find("Owner");
+    ASSERT_EQ(owner->childCount(), 5u);
+    EXPECT_EQ(owner->child(1)->name(), "Item0");
+    EXPECT_EQ(owner->child(4)->name(), "Last");
+    auto* item2 = rt.find("Owner/Item2")->getComponent<Kitchen>();
+    EXPECT_EQ(item2->count, 2);
+    EXPECT_EQ(item2->target.get(), owner);
+    const auto& shelves = owner->getComponent<Kitchen>()->shelves;
+    ASSERT_EQ(shelves.size(), 2u);
+    ASSERT_EQ(shelves[0].jars.size(), 2u);
+    EXPECT_EQ(shelves[0].jars[0].get(), rt.find("Owner/Item1"));
+    EXPECT_FALSE(shelves[0].jars[1]);
+    EXPECT_EQ(shelves[0].size, 2);
+    EXPECT_TRUE(shelves[1].jars.empty());
+
+    // A copied struct follows the copy, as any reference inside a copied tree does.
+    SceneObject* copy = rt.instantiate(*owner);
+    const auto& copied = copy->getComponent<Kitchen>()->shelves;
+    EXPECT_EQ(copied[0].jars[0].get(), copy->child(2));
+}
 
 TEST_F(SceneFiles, ReportsEveryIssueOfAFileAndLoadsNothing) {
     Runtime rt;
