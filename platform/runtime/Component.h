@@ -62,6 +62,7 @@ private:
     bool startQueued_ = false;
     bool doomed_ = false;    // destruction requested: skipped by updates and lookups
     size_t slot_ = SIZE_MAX; // index in the runtime's component list
+    size_t liveSlot_ = SIZE_MAX; // index in the runtime's list of live components
     uint32_t routineCount_ = 0;
 };
 

@@ -67,15 +67,15 @@ void Runtime::frame(float unscaledStep) {
     if (fixedAccumulator_ > fixed) fixedAccumulator_ = 0;
 
     runStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->doomed_) c->onUpdate();
+    for (size_t i = 0, n = updating_.size(); i < n && i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        if (c && c->started_ && !c->doomed_) c->onUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onUpdate();
     routines_.resumeTimed(time_);
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->doomed_) c->onLateUpdate();
+    for (size_t i = 0, n = updating_.size(); i < n && i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        if (c && c->started_ && !c->doomed_) c->onLateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onRender();
     routines_.resumeEndOfFrame(time_);
@@ -256,14 +256,14 @@ void Runtime::refresh(Component& c) {
     }
     const bool want = c.enabled_ && o.activeInHierarchy_ && c.created_;
     if (want && !c.live_) {
-        c.live_ = true;
+        setLive(c, true);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             pendingStarts_.push_back(&c);
         }
         c.onEnable();
     } else if (!want && c.live_) {
-        c.live_ = false;
+        setLive(c, false);
         c.onDisable();
     }
     if (!o.activeInHierarchy_) routines_.stopAll(c);
@@ -302,6 +302,7 @@ void Runtime::forget(SceneObject& object) {
     object.visit([this](SceneObject& o) {
         for (auto& c : o.components_) {
             c->doomed_ = true;
+            dropLive(*c);
             routines_.stopAll(*c);
             if (c->slot_ != SIZE_MAX) {
                 components_[c->slot_] = nullptr;
@@ -316,9 +317,10 @@ void Runtime::forget(SceneObject& object) {
 
 void Runtime::finalize(Component& c) {
     if (c.live_) {
-        c.live_ = false;
+        setLive(c, false);
         c.onDisable();
     }
+    dropLive(c);
     if (c.created_) c.onDestroy();
     routines_.stopAll(c);
     if (c.slot_ != SIZE_MAX) {
@@ -338,11 +340,11 @@ void Runtime::finalize(SceneObject& object) {
     });
     for (Component* c : list)
         if (c->live_) {
-            c->live_ = false;
+            setLive(*c, false);
             c->onDisable();
         }
     for (Component* c : list) {
-        c->live_ = false;
+        setLive(*c, false);
         finalize(*c);
     }
     if (object.parent_) object.parent_->detachChild(object);
@@ -373,7 +375,34 @@ void Runtime::processDestroys() {
     compact();
 }
 
+void Runtime::setLive(Component& c, bool live) {
+    c.live_ = live;
+    if (!live) {
+        dropLive(c);
+    } else if (c.liveSlot_ == SIZE_MAX) {
+        c.liveSlot_ = updating_.size();
+        updating_.push_back(&c);
+    }
+}
+
+void Runtime::dropLive(Component& c) {
+    if (c.liveSlot_ == SIZE_MAX) return;
+    updating_[c.liveSlot_] = nullptr;
+    ++updatingFree_;
+    c.liveSlot_ = SIZE_MAX;
+}
+
 void Runtime::compact() {
+    if (updatingFree_ > 0 && updatingFree_ * 4 >= updating_.size()) {
+        size_t w = 0;
+        for (Component* c : updating_)
+            if (c) {
+                c->liveSlot_ = w;
+                updating_[w++] = c;
+            }
+        updating_.resize(w);
+        updatingFree_ = 0;
+    }
     if (freeSlots_ == 0 || freeSlots_ * 4 < components_.size()) return;
     size_t w = 0;
     for (Component* c : components_)

@@ -95,6 +95,8 @@ private:
     void doom(SceneObject& object);
     void forget(SceneObject& object);  // unregisters a tree that is freed without its hooks
     void compact();
+    void setLive(Component& c, bool live);
+    void dropLive(Component& c);
 
     Time time_;
     RoutineScheduler routines_;
@@ -103,6 +105,10 @@ private:
     SceneManager scenes_;
     std::vector<System*> systems_;
     std::vector<Component*> components_;
+    // The live ones, in the order they went live: what updates walk, so a scene full of
+    // inactive objects (every level zone but one) costs nothing per frame.
+    std::vector<Component*> updating_;
+    size_t updatingFree_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<SceneObject*> pendingObjectDestroys_;
     std::vector<Component*> pendingComponentDestroys_;

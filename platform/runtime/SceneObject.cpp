@@ -53,6 +53,16 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
+void Transform::lookAt(const glm::vec3& target) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-4f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), dir);
+    if (glm::length(right) < 1e-4f) return;
+    right = glm::normalize(right);
+    setRotation(glm::quat_cast(glm::mat3(right, glm::cross(dir, right), dir)));
+}
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {

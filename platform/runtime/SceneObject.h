@@ -35,6 +35,9 @@ public:
     glm::vec3 eulerAngles() const;  // degrees, local
     void setLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 forward() const;
+    // Turns the object so its forward (+z) points at a world position, its up staying up. Straight
+    // above or below, or at the object itself, the facing is kept.
+    void lookAt(const glm::vec3& target);
 
 private:
     SceneObject& owner_;

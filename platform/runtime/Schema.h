@@ -292,7 +292,7 @@ struct Codec<T> {
         const auto& schema = structSchema<T>();
         for (const auto& [key, value] : j.items()) {
             auto f = std::find_if(schema.fields.begin(), schema.fields.end(),
-                                  [&](const auto& x) { return x.name == key; });
+                                  [&k = key](const auto& x) { return x.name == k; });
             if (f == schema.fields.end()) {
                 std::string known;
                 for (const auto& x : schema.fields) known += (known.empty() ? "" : ", ") + x.name;
