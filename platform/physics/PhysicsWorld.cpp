@@ -18,10 +18,14 @@ namespace platform::physics {
 namespace {
 
 // Who meets whom. Triggers see only moving things, so a checkpoint does not "enter" the terrain.
+// A trigger riding on a body is one of them for the static triggers (the car's crash sensor
+// meets the water), but two static triggers never meet, nor do two riding ones.
 constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
 constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kMovingTriggerGroup = btBroadphaseProxy::CharacterFilter << 1;  // past Bullet's own
+constexpr int kMovers = kDynamicGroup | kKinematicGroup | btBroadphaseProxy::CharacterFilter;
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 
 btTransform objectTransform(const SceneObject& o, const glm::vec3& offset) {
@@ -39,6 +43,14 @@ btTransform placement(const ShapeCollider& c, const glm::vec3& offset, bool upri
 
 ShapeCollider* colliderOf(const btCollisionObject* o) {
     return o ? static_cast<ShapeCollider*>(o->getUserPointer()) : nullptr;
+}
+
+// The body on the object or its nearest ancestor that has one in the world: what moves it.
+Rigidbody* carrierOf(const SceneObject& object, const std::vector<Rigidbody*>& bodies) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        for (Rigidbody* b : bodies)
+            if (&b->object() == o) return b;
+    return nullptr;
 }
 
 // Skips triggers when asked and anything whose object is being destroyed.
@@ -127,6 +139,9 @@ void PhysicsWorld::add(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
     auto it = std::find(bodies_.begin(), bodies_.end(), &b);
     if (it == bodies_.end()) return;
+    // Triggers riding on it become static ones at the next reconcile.
+    for (ShapeCollider* c : colliders_)
+        if (c->carrier_ == &b) unbindCollider(*c);
     if (ShapeCollider* c = b.collider_) {
         unbindCollider(*c);
         b.collider_ = nullptr;
@@ -191,12 +206,14 @@ void PhysicsWorld::unbindCollider(ShapeCollider& c) {
     }
     c.shifted_.reset();
     c.body_ = nullptr;
+    c.carrier_ = nullptr;
     c.mode_ = ShapeCollider::Mode::None;
 }
 
 void PhysicsWorld::bindCollider(ShapeCollider& c, Rigidbody* body) {
     if (!c.shape()) return;  // its fields were refused, and the log says why
     if (c.isTrigger) {
+        // For a trigger, `body` is the one it rides on, if any.
         auto ghost = std::make_unique<btPairCachingGhostObject>();
         ghost->setCollisionShape(c.shape());
         ghost->setCollisionFlags(ghost->getCollisionFlags() |
@@ -204,11 +221,13 @@ void PhysicsWorld::bindCollider(ShapeCollider& c, Rigidbody* body) {
         ghost->setActivationState(DISABLE_DEACTIVATION);
         ghost->setWorldTransform(objectTransform(c.object(), c.offset()));
         ghost->setUserPointer(&c);
-        world_->addCollisionObject(
-            ghost.get(), kTriggerGroup,
-            kDynamicGroup | kKinematicGroup | btBroadphaseProxy::CharacterFilter);
+        // The sensor always overlaps its own chassis: Bullet need not even look at that pair.
+        if (body) ghost->setIgnoreCollisionCheck(body->body_.get(), true);
+        world_->addCollisionObject(ghost.get(), body ? kMovingTriggerGroup : kTriggerGroup,
+                                   kMovers | (body ? kTriggerGroup : kMovingTriggerGroup));
         c.ownObject_ = std::move(ghost);
-        c.mode_ = ShapeCollider::Mode::Trigger;
+        c.carrier_ = body;
+        c.mode_ = body ? ShapeCollider::Mode::MovingTrigger : ShapeCollider::Mode::Trigger;
     } else if (body) {
         c.body_ = body;
         bindBody(*body, &c);
@@ -240,17 +259,21 @@ void PhysicsWorld::reconcile() {
         Rigidbody* body = nullptr;
         for (Rigidbody* b : bodies_)
             if (&b->object() == &c->object()) body = b;
+        Rigidbody* carrier = nullptr;
         ShapeCollider::Mode want =
             c->followsItsObject() ? ShapeCollider::Mode::Moving : ShapeCollider::Mode::Static;
         if (c->isTrigger) {
-            want = ShapeCollider::Mode::Trigger;
+            carrier = carrierOf(c->object(), bodies_);
+            want = carrier ? ShapeCollider::Mode::MovingTrigger : ShapeCollider::Mode::Trigger;
         } else if (body) {
             // A body has one shape: the first solid collider on its object.
             const bool taken = body->collider_ && body->collider_ != c;
             want = taken ? ShapeCollider::Mode::None : ShapeCollider::Mode::Body;
         }
-        const bool same = c->mode_ == want && (want != ShapeCollider::Mode::Body ||
-                                               (c->body_ == body && body->collider_ == c));
+        const bool same =
+            c->mode_ == want &&
+            (want != ShapeCollider::Mode::Body || (c->body_ == body && body->collider_ == c)) &&
+            (want != ShapeCollider::Mode::MovingTrigger || c->carrier_ == carrier);
         if (same) continue;
         unbindCollider(*c);
         if (want == ShapeCollider::Mode::None) {
@@ -258,7 +281,7 @@ void PhysicsWorld::reconcile() {
                          " takes its first solid collider only; another is ignored");
             continue;
         }
-        bindCollider(*c, want == ShapeCollider::Mode::Body ? body : nullptr);
+        bindCollider(*c, want == ShapeCollider::Mode::Body ? body : carrier);
         if (!c->shape()) c->mode_ = want;  // refused shape: remember, so it is not retried
     }
 }
@@ -281,7 +304,9 @@ void PhysicsWorld::syncBeforeStep() {
             body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + b->drag_ * kStep)));
     }
     for (ShapeCollider* c : colliders_)
-        if ((c->mode_ == ShapeCollider::Mode::Trigger || c->mode_ == ShapeCollider::Mode::Moving) &&
+        if ((c->mode_ == ShapeCollider::Mode::Trigger ||
+             c->mode_ == ShapeCollider::Mode::MovingTrigger ||
+             c->mode_ == ShapeCollider::Mode::Moving) &&
             c->ownObject_)
             c->ownObject_->setWorldTransform(
                 placement(*c, c->offset(), c->mode_ == ShapeCollider::Mode::Moving));
@@ -304,7 +329,8 @@ void PhysicsWorld::findTriggerEnters() {
     btManifoldArray manifolds;
     std::vector<ShapeCollider*> now;
     for (ShapeCollider* c : colliders_) {
-        if (c->mode_ != ShapeCollider::Mode::Trigger || !c->ownObject_) continue;
+        const bool riding = c->mode_ == ShapeCollider::Mode::MovingTrigger;
+        if ((c->mode_ != ShapeCollider::Mode::Trigger && !riding) || !c->ownObject_) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(c->ownObject_.get());
         btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
         now.clear();
@@ -324,6 +350,8 @@ void PhysicsWorld::findTriggerEnters() {
                     pm->getBody0() == ghost ? pm->getBody1() : pm->getBody0();
                 ShapeCollider* o = colliderOf(other);
                 if (!o || o->isDestroyed() || &o->object() == &c->object()) continue;
+                // The static trigger reports this pair, so it is sent once, in its order.
+                if (riding && o->mode_ == ShapeCollider::Mode::Trigger) continue;
                 if (std::find(now.begin(), now.end(), o) == now.end()) now.push_back(o);
             }
         }

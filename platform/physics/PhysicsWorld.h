@@ -45,6 +45,7 @@ struct RaycastHit {
 // rather than spiralling). Runs repeat bit for bit given the same inputs in the same order.
 // Trigger enters are delivered after the step that found them, to the trigger's object and then
 // to the other's, once per entry; once a handler destroys either side, the rest is dropped.
+// When a trigger riding on a body meets a static one, the static trigger counts as the trigger.
 class PhysicsWorld : public System, public Lifetime, public CurrentInstance<PhysicsWorld> {
 public:
     static constexpr float kStep = 1.0f / 60.0f;

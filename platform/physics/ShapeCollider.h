@@ -22,7 +22,8 @@ class Rigidbody;
 // enabled; its fields are read when it joins, so change them before enabling (or re-enable).
 // On an object with a Rigidbody the first non-trigger collider is the body's shape; without
 // one the collider is static. A trigger never pushes: it reports enters to both objects.
-// The object's scale is not applied.
+// A trigger whose object or an ancestor has a Rigidbody rides with it (a moving trigger): it
+// also meets static triggers, never the body it rides on. The object's scale is not applied.
 class ShapeCollider : public platform::Collider {
 public:
     bool isTrigger = false;
@@ -54,7 +55,7 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
 
-    enum class Mode { None, Static, Moving, Trigger, Body };
+    enum class Mode { None, Static, Moving, Trigger, MovingTrigger, Body };
 
     btCollisionShape* shape();  // built on first use
     glm::vec3 offset() const { return center + shapeOffset(); }
@@ -66,7 +67,8 @@ private:
     std::unique_ptr<btCollisionObject> ownObject_;  // static object or ghost
     bool shapeBuilt_ = false;
     Mode mode_ = Mode::None;
-    Rigidbody* body_ = nullptr;
+    Rigidbody* body_ = nullptr;           // the body this collider shapes
+    Rigidbody* carrier_ = nullptr;        // the body a moving trigger rides on
     std::vector<ShapeCollider*> inside_;  // a trigger's current overlaps, in pair order
     Ref<PhysicsWorld> world_;
 };

@@ -7,6 +7,7 @@
 #include "MeshCollider.h"
 #include "Rigidbody.h"
 #include "SphereCollider.h"
+#include "TriggerRelay.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace platform::physics {
@@ -20,6 +21,7 @@ void registerPhysicsComponents() {
     r.add<HeightfieldCollider>("HeightfieldCollider");
     r.add<MeshCollider>("MeshCollider");
     r.add<CharacterController>("CharacterController");
+    r.add<TriggerRelay>("TriggerRelay");
 }
 
 }  // namespace platform::physics

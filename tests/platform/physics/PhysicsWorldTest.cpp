@@ -319,6 +319,7 @@ TEST(PhysicsRegistry, EveryComponentIsNamedWithItsFields) {
         {"HeightfieldCollider", {"columns", "rows", "spacing", "heights"}},
         {"MeshCollider", {"isTrigger", "vertices", "indices"}},
         {"CharacterController", {"radius", "height", "skinWidth", "slopeLimit"}},
+        {"TriggerRelay", {"target"}},
     };
     for (const Case& c : cases) {
         const platform::TypeInfo* t = platform::ComponentRegistry::instance().find(c.type);

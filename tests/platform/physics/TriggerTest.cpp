@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -114,6 +116,119 @@ TEST_F(TriggerTest, HandlersMayDestroyWhatEntered) {
         if (!c.destroySelf) rt.destroy(g);
         frames(1);
     }
+}
+
+// A trigger riding on a body: the vehicle's crash sensor, a child of the chassis.
+BoxCollider& sensor(SceneObject& chassis) {
+    SceneObject& s = chassis.createChild("Sensor");
+    s.setTag("fail");
+    s.transform().localPosition = {0, 2, 0};
+    auto& b = s.addComponent<BoxCollider>();
+    b.size = {1.6f, 0.4f, 3.6f};
+    b.isTrigger = true;
+    return b;
+}
+
+TEST_F(TriggerTest, MovingTriggerEntersAgainAfterLeaving) {
+    EnterLog& heard = sensor(car).object().addComponent<EnterLog>();
+    // Static scenery and the sensor's own chassis are in reach of the sensor, and no visitors.
+    box(object("Sign", {0, 3, 0}, "Scenery"), {1, 1, 1});
+    driveTo(-10);
+    EXPECT_TRUE(heard.tags.empty());
+    driveTo(0);
+    EXPECT_EQ(heard.tags, std::vector<std::string>{"Finish"});
+    EXPECT_EQ(std::count(gateLog.tags.begin(), gateLog.tags.end(), "fail"), 1);
+    frames(30);
+    driveTo(10);
+    driveTo(0);
+    EXPECT_EQ(heard.tags, (std::vector<std::string>{"Finish", "Finish"}));
+    EXPECT_EQ(std::count(gateLog.tags.begin(), gateLog.tags.end(), "fail"), 2);
+    EXPECT_EQ(carLog.tags, (std::vector<std::string>{"Finish", "Finish"}));
+}
+
+// Every enter heard, as "receiver<-tag of the other", in the order delivered.
+struct Journal : platform::Component {
+    std::vector<std::string>* lines = nullptr;
+    void onTriggerEnter(platform::Collider& other) override {
+        lines->push_back(object().name() + "<-" + other.object().tag());
+    }
+};
+
+// A car with its sensor drops into a pool that holds a coin; both sit on the ground.
+std::vector<std::string> carFallsIntoWater() {
+    platform::Runtime rt;
+    PhysicsWorld world(rt);
+    rt.addSystem(world);
+    std::vector<std::string> heard;
+    auto place = [&](const char* name, const char* tag, glm::vec3 at) -> SceneObject& {
+        SceneObject& o = rt.createObject(name);
+        o.setTag(tag);
+        o.transform().localPosition = at;
+        o.addComponent<Journal>().lines = &heard;
+        return o;
+    };
+    SceneObject& ground = rt.createObject("Ground");
+    ground.transform().localPosition = {0, -0.5f, 0};
+    ground.addComponent<BoxCollider>().size = {40, 1, 40};
+    for (auto [name, size] : {std::pair{"Water", glm::vec3(8, 4, 8)}, {"Coin", glm::vec3(1)}}) {
+        auto& b = place(name, name, {0, 4 - size.y / 2, 0}).addComponent<BoxCollider>();
+        b.size = size;
+        b.isTrigger = true;
+    }
+    SceneObject& car = place("Car", "Player", {0, 10, 0});
+    car.addComponent<BoxCollider>().size = {2, 1, 4};
+    car.addComponent<Rigidbody>();
+    BoxCollider& s = sensor(car);
+    s.object().transform().localPosition = {0, 0.5f, 0};  // reaching into the chassis
+    s.object().addComponent<Journal>().lines = &heard;
+    rt.runFrames(240);
+    EXPECT_NEAR(car.transform().position().y, 0.5f, 0.02f);  // fell all the way, landed
+    return heard;
+}
+
+TEST(MovingTrigger, SensorOnAFallingBodyEntersStaticTriggersOnceInAFixedOrder) {
+    const std::vector<std::string> heard = carFallsIntoWater();
+    // Chassis first, then the sensor above it; the pool and coin, level at the top, in the order
+    // they joined. Neither the coin and the pool nor the sensor and its chassis meet.
+    EXPECT_EQ(heard, (std::vector<std::string>{"Water<-Player", "Car<-Water", "Coin<-Player",
+                                               "Car<-Coin", "Water<-fail", "Sensor<-Water",
+                                               "Coin<-fail", "Sensor<-Coin"}));
+    EXPECT_EQ(carFallsIntoWater(), heard);
+}
+
+TEST_F(TriggerTest, StaticTriggersNeverMeetEachOther) {
+    // The gate's neighbours: an overlapping pool, a volume moved by hand through both, and a
+    // parked car whose sensor becomes a static trigger like the rest while its body is off.
+    SceneObject& pool = object("Pool", {1, 10, 0}, "Water");
+    box(pool, {4, 4, 4}, true);
+    EnterLog& poolLog = pool.addComponent<EnterLog>();
+    SceneObject& drifter = object("Drifter", {-6, 10, 0}, "Cloud");
+    box(drifter, {1, 1, 1}, true);
+    EnterLog& drifterLog = drifter.addComponent<EnterLog>();
+    SceneObject& parked = object("Parked", {0, 8, 0}, "Player");
+    box(parked, {2, 1, 4});
+    auto& parkedBody = parked.addComponent<Rigidbody>();
+    parkedBody.setKinematic(true);
+    EnterLog& parkedSensor = sensor(parked).object().addComponent<EnterLog>();
+    frames(2);
+    const std::vector<std::string> riding{"Finish", "Water"};  // joining order
+    EXPECT_EQ(parkedSensor.tags, riding);
+    parkedBody.setEnabled(false);
+    gateLog.tags.clear();
+    poolLog.tags.clear();
+    parkedSensor.tags.clear();
+    for (float x = -6; x <= 6; x += 0.5f) {
+        drifter.transform().localPosition.x = x;
+        frames(1);
+    }
+    EXPECT_TRUE(gateLog.tags.empty());
+    EXPECT_TRUE(poolLog.tags.empty());
+    EXPECT_TRUE(drifterLog.tags.empty());
+    EXPECT_TRUE(parkedSensor.tags.empty());
+    // With its body back the sensor rides again and meets what it sits in.
+    parkedBody.setEnabled(true);
+    frames(2);
+    EXPECT_EQ(parkedSensor.tags, riding);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+#include "platform/runtime/Schema.h"
+
+namespace platform::physics {
+
+// Passes every trigger enter its object hears on to the components of `target`, with the same
+// other collider: a level's own crash volumes reach the scene's one crash handler. A chain of
+// relays that would come back to an object already on it stops there, with a warning.
+class TriggerRelay : public platform::Component {
+public:
+    Ref<SceneObject> target;
+
+    static void describe(Schema<TriggerRelay>& s);
+
+    void onTriggerEnter(platform::Collider& other) override;
+
+private:
+    bool warned_ = false;  // one line per relay, not one per crash
+};
+
+}  // namespace platform::physics
