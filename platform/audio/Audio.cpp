@@ -59,6 +59,10 @@ void Audio::setVolume(VoiceId voice, float volume) {
     if (backend_ && voice) backend_->setVolume(voice, clampVolume(volume));
 }
 
+void Audio::setPitch(VoiceId voice, float pitch) {
+    if (backend_ && voice) backend_->setPitch(voice, std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f);
+}
+
 bool Audio::isPlaying(VoiceId voice) const {
     return backend_ && voice && backend_->isPlaying(voice);
 }

@@ -41,6 +41,7 @@ public:
     VoiceId play(const AssetName& clip, float volume, bool loop, std::string_view user);
     void stop(VoiceId voice);
     void setVolume(VoiceId voice, float volume);
+    void setPitch(VoiceId voice, float pitch);  // kept within 0.25..4
     bool isPlaying(VoiceId voice) const;
 
     void onInput() override;

@@ -19,6 +19,8 @@ public:
     virtual VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;
+    // Playback speed: 1 as recorded, 2 an octave up (an engine's revs).
+    virtual void setPitch(VoiceId voice, float pitch) = 0;
     virtual bool isPlaying(VoiceId voice) const = 0;
     // Called once a frame with the real time since the previous call; a backend that keeps its
     // own clock on a device thread can ignore it.

@@ -20,6 +20,7 @@ float scaled(float volume, float scale) {
 void AudioSource::describe(Schema<AudioSource>& s) {
     s.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .op("Play", &AudioSource::play)
@@ -33,6 +34,8 @@ void AudioSource::play() {
     audio.stop(voice_);
     voice_ = audio.play(clip, scaled(volume, 1), loop, object().path());
     appliedVolume_ = volume;
+    appliedPitch_ = pitch;
+    if (pitch != 1) audio.setPitch(voice_, pitch);
 }
 
 void AudioSource::stop() {
@@ -61,9 +64,13 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onUpdate() {
     pruneOneShots();
+    Audio& audio = Audio::current();
+    if (pitch != appliedPitch_) {
+        appliedPitch_ = pitch;
+        audio.setPitch(voice_, pitch);
+    }
     if (volume == appliedVolume_) return;
     appliedVolume_ = volume;
-    Audio& audio = Audio::current();
     audio.setVolume(voice_, scaled(volume, 1));
     for (auto [v, scale] : oneShots_) audio.setVolume(v, scaled(volume, scale));
 }

@@ -17,6 +17,7 @@ class AudioSource : public Component {
 public:
     AssetName clip;
     float volume = 1;  // 0..1
+    float pitch = 1;   // playback speed of the source's own clip
     bool loop = false;
     bool playOnAwake = true;  // plays `clip` each time the source becomes active and enabled
 
@@ -42,6 +43,7 @@ private:
     VoiceId voice_ = 0;
     std::vector<std::pair<VoiceId, float>> oneShots_;  // voice, volume scale
     float appliedVolume_ = 1;
+    float appliedPitch_ = 1;
 };
 
 }  // namespace platform::audio

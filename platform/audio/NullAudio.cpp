@@ -29,6 +29,15 @@ void NullAudio::setVolume(VoiceId voice, float volume) {
     if (Voice* v = find(voice)) v->volume = volume;
 }
 
+void NullAudio::setPitch(VoiceId voice, float pitch) {
+    if (Voice* v = find(voice)) v->pitch = pitch;
+}
+
+std::optional<float> NullAudio::pitchOf(VoiceId voice) const {
+    const Voice* v = find(voice);
+    return v ? std::optional<float>(v->pitch) : std::nullopt;
+}
+
 bool NullAudio::isPlaying(VoiceId voice) const { return find(voice) != nullptr; }
 
 void NullAudio::advance(float seconds) {

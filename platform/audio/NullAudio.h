@@ -26,6 +26,7 @@ public:
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) override;
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
+    void setPitch(VoiceId voice, float pitch) override;
     bool isPlaying(VoiceId voice) const override;
     void advance(float seconds) override;
 
@@ -34,6 +35,7 @@ public:
     size_t playingCount() const { return voices_.size(); }
     // The current volume of a playing voice.
     std::optional<float> volumeOf(VoiceId voice) const;
+    std::optional<float> pitchOf(VoiceId voice) const;
 
 private:
     struct Voice {
@@ -42,6 +44,7 @@ private:
         float volume;
         bool loop;
         double remaining;
+        float pitch = 1;
     };
     Voice* find(VoiceId voice);
     const Voice* find(VoiceId voice) const;
