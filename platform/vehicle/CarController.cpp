@@ -28,6 +28,7 @@ constexpr float kDownshiftRpm = 2200.0f;
 constexpr float kShiftPause = 0.4f;     // seconds between shifts, so a shift cannot bounce back
 constexpr float kCoastBrake = 1.0f;     // engine braking when off the gas
 constexpr float kStandstillKmh = 1.0f;  // below this, off the gas holds the car still
+constexpr float kMaxReverseKmh = 30.0f;
 constexpr float kPi = 3.14159265358979f;
 
 float gearRatio(int gear) {
@@ -236,15 +237,19 @@ void CarController::drive(float dt) {
     const float follow = 1.0f - std::exp(-10.0f * dt);
     rpm_ = motorOn_ ? rpm_ + (target - rpm_) * follow : rpm_ + (0 - rpm_) * follow;
 
+    // The pedal against the way the car rolls brakes it until it (nearly) stops; only then does
+    // the gear change direction.
+    const bool against = (gas > 0 && gear_ < 0 && speed < -kStandstillKmh) ||
+                         (gas < 0 && gear_ > 0 && speed > kStandstillKmh);
     float force = 0;
-    const bool overSpeed = std::abs(speed) >= maxSpeed;
-    if (gas != 0 && !overSpeed) {
+    const bool overSpeed = gear_ < 0 ? speed <= -std::min(maxSpeed, kMaxReverseKmh) : speed >= maxSpeed;
+    if (gas != 0 && !overSpeed && !against) {
         const int driven = allWheelDrive ? 4 : 2;
         force = gas * std::max(maxMotorTorque, 0.0f) * gearRatio(gear_) * kFinalDrive /
                 kWheelRadius / static_cast<float>(driven);
         if (gear_ < 0) force = -std::abs(force);
     }
-    float wheelBrake = stop * std::max(maxBrakeForce, 0.0f);
+    float wheelBrake = std::max(stop, against ? std::abs(gas) : 0.0f) * std::max(maxBrakeForce, 0.0f);
     if (wheelBrake == 0 && gas == 0)
         wheelBrake = std::abs(speed) < kStandstillKmh ? maxBrakeForce : kCoastBrake;
 
@@ -268,6 +273,7 @@ void CarController::onUpdate() {
     if (engineSound) {
         const float t = std::clamp(rpm_ / kRedLineRpm, 0.0f, 1.0f);
         engineSound->volume = std::clamp(maxMotorSoundVolume, 0.0f, 1.0f) * (motorOn_ ? t : 0.0f);
+        engineSound->pitch = motorPitch();
     }
 }
 

@@ -26,17 +26,7 @@ glm::vec3 FollowCamera::restingSpot() const {
     return t.position() + back * distance + glm::vec3(0, height, 0);
 }
 
-void FollowCamera::faceTarget() {
-    Transform& t = object().transform();
-    glm::vec3 dir = target->transform().position() - t.position();
-    if (glm::length(dir) < 1e-4f) return;
-    dir = glm::normalize(dir);
-    const glm::vec3 up(0, 1, 0);
-    glm::vec3 right = glm::cross(up, dir);
-    if (glm::length(right) < 1e-4f) return;  // straight above or below: keep the old facing
-    right = glm::normalize(right);
-    t.setRotation(glm::quat_cast(glm::mat3(right, glm::cross(dir, right), dir)));
-}
+void FollowCamera::faceTarget() { object().transform().lookAt(target->transform().position()); }
 
 void FollowCamera::snap() {
     if (!target) return;

@@ -2,11 +2,11 @@
 
 namespace platform::vehicle {
 
-enum class SteeringMode { Wheel, Buttons };
-
-// Player choices the on-screen controls read; one set for the whole game.
+// Player choices the on-screen controls read; one set for the whole game. The steering wheel
+// wins over tilting; with neither, the car steers by the left/right buttons.
 struct KitSettings {
-    SteeringMode steering = SteeringMode::Buttons;
+    bool steeringWheel = false;  // steer with the on-screen wheel
+    bool accelerometer = false;  // steer by tilting the device
 
     static KitSettings& get();
 };

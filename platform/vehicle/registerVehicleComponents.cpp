@@ -1,8 +1,12 @@
 #include "registerVehicleComponents.h"
 
+#include "Autopilot.h"
 #include "CarController.h"
 #include "FollowCamera.h"
 #include "OnScreenControls.h"
+#include "SteeringWheelControl.h"
+#include "TouchButton.h"
+#include "TrackPath.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace platform::vehicle {
@@ -12,6 +16,10 @@ void registerVehicleComponents() {
     r.add<CarController>("CarController");
     r.add<FollowCamera>("FollowCamera");
     r.add<OnScreenControls>("OnScreenControls");
+    r.add<TouchButton>("TouchButton");
+    r.add<SteeringWheelControl>("SteeringWheelControl");
+    r.add<TrackPath>("TrackPath");
+    r.add<Autopilot>("Autopilot");
 }
 
 }  // namespace platform::vehicle

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/NullAudio.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -180,6 +183,36 @@ TEST_F(CarTest, KeyboardDrivesBrakesAndReverses) {
     EXPECT_GT(car.steer, 0);
 }
 
+// Gas while rolling backwards brakes first and then drives forward, and the other way round;
+// it never pushes the car on the way it was already rolling.
+TEST_F(CarTest, APedalAgainstTheRollBrakesBeforeChangingDirection) {
+    settle();
+    drive(-1, 3);
+    const float reversing = car.speedKmh();
+    ASSERT_LT(reversing, -10);
+    EXPECT_GT(reversing, -32) << "reverse is slow";
+    car.throttle = 1;
+    float slowest = reversing;
+    for (int f = 0; f < 300 && car.speedKmh() < 5; ++f) {
+        frames(1);
+        slowest = std::min(slowest, car.speedKmh());
+    }
+    EXPECT_GE(slowest, reversing - 1.5f) << "gas never speeds up the backwards roll";
+    EXPECT_GT(car.speedKmh(), 5);
+    EXPECT_EQ(car.gear(), 1);
+
+    const float forward = car.speedKmh();
+    car.throttle = -1;
+    float fastest = forward;
+    for (int f = 0; f < 300 && car.speedKmh() > -3; ++f) {
+        frames(1);
+        fastest = std::max(fastest, car.speedKmh());
+    }
+    EXPECT_LE(fastest, forward + 1.5f);
+    EXPECT_LT(car.speedKmh(), -3);
+    EXPECT_EQ(car.gear(), -1);
+}
+
 TEST_F(CarTest, WheelsSpinWithTheRoadAndSitBesideTheChassis) {
     settle();
     const glm::quat before = car.wheelPose(2).rotation;
@@ -197,7 +230,13 @@ TEST_F(CarTest, WheelsSpinWithTheRoadAndSitBesideTheChassis) {
 }
 
 TEST_F(CarTest, EngineSoundFollowsRevsUpToTheMaximum) {
+    platform::audio::NullAudio backend;
+    platform::audio::Audio audio(rt, backend);
+    audio.addClip(platform::audio::AudioClip({"sounds/engine"}, 1.0f));
     auto& sound = carObject.addComponent<platform::audio::AudioSource>();
+    sound.clip = {"sounds/engine"};
+    sound.loop = true;
+    sound.play();
     car.engineSound = &sound;
     car.maxMotorSoundVolume = 0.6f;
     settle();
@@ -207,6 +246,9 @@ TEST_F(CarTest, EngineSoundFollowsRevsUpToTheMaximum) {
     EXPECT_GT(sound.volume, idle);
     EXPECT_LE(sound.volume, 0.6f);
     EXPECT_GT(car.motorPitch(), car.minMotorPitch);
+    ASSERT_FALSE(backend.plays().empty());
+    EXPECT_NEAR(backend.pitchOf(backend.plays().back().voice).value_or(0), car.motorPitch(), 0.05f)
+        << "the voice plays at the revs' pitch";
     car.StopMotor();
     drive(0, 1);
     EXPECT_EQ(sound.volume, 0);
