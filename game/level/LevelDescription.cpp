@@ -1,0 +1,383 @@
+#include "LevelDescription.h"
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+using platform::Json;
+
+std::string join(const std::string& where, const std::string& key) {
+    return where.empty() ? key : where + "." + key;
+}
+
+std::string number(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// Reads one JSON value at a path; the first problem found is kept and reading stops.
+class Reader {
+public:
+    explicit Reader(std::string file) : file_(std::move(file)) {}
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    void fail(const std::string& where, const std::string& message) {
+        if (error_.empty()) error_ = file_ + ": " + (where.empty() ? "" : where + ": ") + message;
+    }
+
+    bool object(const Json& j, const std::string& where, std::initializer_list<const char*> keys) {
+        if (!j.is_object()) {
+            fail(where, "expected an object");
+            return false;
+        }
+        for (const auto& item : j.items()) {
+            bool known = false;
+            for (const char* k : keys) known = known || item.key() == k;
+            if (!known) {
+                fail(join(where, item.key()), "unknown key");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A number within [lo, hi]; missing keys keep `out` unless required.
+    bool num(const Json& j, const char* key, const std::string& where, float& out, double lo,
+             double hi, bool required = false) {
+        auto it = j.find(key);
+        const std::string at = join(where, key);
+        if (it == j.end()) {
+            if (required) fail(at, "missing");
+            return !required;
+        }
+        if (!it->is_number()) {
+            fail(at, "expected a number");
+            return false;
+        }
+        const double v = it->get<double>();
+        if (!std::isfinite(v) || v < lo || v > hi) {
+            fail(at, "must be between " + number(lo) + " and " + number(hi) + ", got " + number(v));
+            return false;
+        }
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    bool integer(const Json& j, const char* key, const std::string& where, int& out, int lo, int hi,
+                 bool required = false) {
+        auto it = j.find(key);
+        const std::string at = join(where, key);
+        if (it == j.end()) {
+            if (required) fail(at, "missing");
+            return !required;
+        }
+        if (!it->is_number_integer()) {
+            fail(at, "expected a whole number");
+            return false;
+        }
+        const auto v = it->get<long long>();
+        if (v < lo || v > hi) {
+            fail(at, "must be between " + std::to_string(lo) + " and " + std::to_string(hi) +
+                         ", got " + std::to_string(v));
+            return false;
+        }
+        out = static_cast<int>(v);
+        return true;
+    }
+
+    bool boolean(const Json& j, const char* key, const std::string& where, bool& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_boolean()) {
+            fail(join(where, key), "expected true or false");
+            return false;
+        }
+        out = it->get<bool>();
+        return true;
+    }
+
+    bool text(const Json& j, const char* key, const std::string& where, std::string& out,
+              bool required = false) {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (required) fail(join(where, key), "missing");
+            return !required;
+        }
+        if (!it->is_string() || it->get<std::string>().empty()) {
+            fail(join(where, key), "expected a name");
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    }
+
+    const Json* list(const Json& j, const char* key, const std::string& where, bool required) {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (required) fail(join(where, key), "missing");
+            return nullptr;
+        }
+        if (!it->is_array()) {
+            fail(join(where, key), "expected a list");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+private:
+    std::string file_;
+    std::string error_;
+};
+
+std::string indexed(const std::string& where, const char* key, size_t i) {
+    return where + "." + key + "[" + std::to_string(i) + "]";
+}
+
+void readSegment(Reader& r, const Json& j, const std::string& at, TrackSegment& seg) {
+    constexpr double kPi = 3.14159265358979;
+    if (!r.object(j, at, {"straight", "turn", "radius", "rise"})) return;
+    const bool straight = j.contains("straight"), turn = j.contains("turn");
+    if (straight == turn) {
+        r.fail(at, "needs exactly one of \"straight\" (a length) and \"turn\" (an angle)");
+        return;
+    }
+    if (straight) {
+        seg.kind = TrackSegment::Kind::Straight;
+        if (!r.num(j, "straight", at, seg.length, 1, 3000)) return;
+        if (j.contains("radius")) r.fail(at + ".radius", "a straight has no radius");
+    } else {
+        seg.kind = TrackSegment::Kind::Turn;
+        if (!r.num(j, "turn", at, seg.angle, -360, 360)) return;
+        if (std::abs(seg.angle) < 1) {
+            r.fail(at + ".turn", "must turn by at least 1 degree");
+            return;
+        }
+        if (!r.num(j, "radius", at, seg.radius, LevelDescription::kMinRadius, 2000, true)) return;
+        seg.length = static_cast<float>(std::abs(seg.angle) * kPi / 180 * seg.radius);
+    }
+    if (!r.num(j, "rise", at, seg.rise, -500, 500)) return;
+    if (std::abs(seg.rise) > LevelDescription::kMaxGrade * seg.length + 1e-3f)
+        r.fail(at + ".rise", "too steep: " + number(seg.rise) + " m over " + number(seg.length) +
+                                 " m (at most " + number(LevelDescription::kMaxGrade * 100) +
+                                 " %)");
+}
+
+void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level) {
+    if (!r.object(j, at,
+                  {"seed", "width", "time", "rateUs", "terrain", "track", "coins", "checkpoints",
+                   "crash"}))
+        return;
+    if (!r.integer(j, "seed", at, level.seed, 0, 1 << 30, true)) return;
+    if (!r.num(j, "width", at, level.width, LevelDescription::kMinWidth,
+               LevelDescription::kMaxWidth, true))
+        return;
+    if (!r.num(j, "time", at, level.time, 1, 3600, true)) return;
+    if (!r.boolean(j, "rateUs", at, level.rateUs)) return;
+
+    if (auto it = j.find("terrain"); it != j.end()) {
+        const std::string t = at + ".terrain";
+        if (!r.object(*it, t, {"dunes", "wavelength", "mountains"})) return;
+        if (!r.num(*it, "dunes", t, level.terrain.dunes, 0, 30)) return;
+        if (!r.num(*it, "wavelength", t, level.terrain.wavelength, 10, 1000)) return;
+        if (!r.num(*it, "mountains", t, level.terrain.mountains, 0, 200)) return;
+    }
+
+    const Json* track = r.list(j, "track", at, true);
+    if (!track) return;
+    if (track->empty()) {
+        r.fail(at + ".track", "needs at least one piece");
+        return;
+    }
+    for (size_t i = 0; i < track->size(); ++i) {
+        TrackSegment seg;
+        readSegment(r, (*track)[i], indexed(at, "track", i), seg);
+        if (r.failed()) return;
+        level.track.push_back(seg);
+    }
+    const TrackSegment& first = level.track.front();
+    if (first.kind != TrackSegment::Kind::Straight || first.length < 20 || first.rise != 0) {
+        r.fail(at + ".track[0]", "the start needs a level straight of 20 m at least");
+        return;
+    }
+    const float length = level.length();
+    // Things along the track sit between the start and the finish, clear of both.
+    const double lo = LevelDescription::kStartAt + 6, hi = length - 4;
+
+    if (const Json* coins = r.list(j, "coins", at, false)) {
+        for (size_t i = 0; i < coins->size(); ++i) {
+            const Json& c = (*coins)[i];
+            const std::string ct = indexed(at, "coins", i);
+            if (!r.object(c, ct, {"at", "from", "every", "count", "side"})) return;
+            CoinGroup g;
+            if (c.contains("at") == c.contains("from")) {
+                r.fail(ct, "needs exactly one of \"at\" (one coin) and \"from\" (a row)");
+                return;
+            }
+            if (c.contains("at")) {
+                if (!r.num(c, "at", ct, g.from, lo, hi)) return;
+                if (c.contains("every") || c.contains("count")) {
+                    r.fail(ct, "a single coin (\"at\") has no \"every\" or \"count\"");
+                    return;
+                }
+            } else {
+                if (!r.num(c, "from", ct, g.from, lo, hi)) return;
+                if (!r.integer(c, "count", ct, g.count, 1, 100, true)) return;
+                if (!r.num(c, "every", ct, g.every, 2, 500, g.count > 1)) return;
+                const double last = g.from + g.every * (g.count - 1);
+                if (last > hi) {
+                    r.fail(ct, "the row ends at " + number(last) + " m, past the finish at " +
+                                   number(length) + " m");
+                    return;
+                }
+            }
+            if (!r.num(c, "side", ct, g.side, -(level.width / 2 - 1), level.width / 2 - 1)) return;
+            level.coins.push_back(g);
+        }
+    }
+
+    if (const Json* chains = r.list(j, "checkpoints", at, false)) {
+        for (size_t i = 0; i < chains->size(); ++i) {
+            const std::string ct = indexed(at, "checkpoints", i);
+            const Json& chain = (*chains)[i];
+            if (!chain.is_array() || chain.empty()) {
+                r.fail(ct, "expected a list of checkpoints");
+                return;
+            }
+            std::vector<CheckpointSpec> specs;
+            for (size_t k = 0; k < chain.size(); ++k) {
+                const std::string kt = ct + "[" + std::to_string(k) + "]";
+                CheckpointSpec cp;
+                if (chain[k].is_number()) {
+                    const Json wrapped = {{"at", chain[k]}};
+                    if (!r.num(wrapped, "at", kt, cp.at, lo, hi)) return;
+                } else {
+                    if (!r.object(chain[k], kt, {"at", "opens"})) return;
+                    if (!r.num(chain[k], "at", kt, cp.at, lo, hi, true)) return;
+                    if (!r.num(chain[k], "opens", kt, cp.opens, 10, 500)) return;
+                    if (cp.opens > 0 && cp.at + cp.opens > hi) {
+                        r.fail(kt + ".opens", "the barrier would stand past the finish");
+                        return;
+                    }
+                }
+                if (!specs.empty() && cp.at <= specs.back().at + 10) {
+                    r.fail(kt, "must lie at least 10 m after the checkpoint before it");
+                    return;
+                }
+                specs.push_back(cp);
+            }
+            level.checkpoints.push_back(std::move(specs));
+        }
+    }
+
+    if (const Json* crashes = r.list(j, "crash", at, false)) {
+        for (size_t i = 0; i < crashes->size(); ++i) {
+            const Json& c = (*crashes)[i];
+            const std::string ct = indexed(at, "crash", i);
+            if (!r.object(c, ct, {"water", "cliff", "from", "to", "depth"})) return;
+            CrashZone z;
+            if (c.contains("water") == c.contains("cliff")) {
+                r.fail(ct, "needs exactly one of \"water\" and \"cliff\" (naming the side)");
+                return;
+            }
+            z.kind = c.contains("water") ? CrashZone::Kind::Water : CrashZone::Kind::Cliff;
+            const char* kindKey = z.kind == CrashZone::Kind::Water ? "water" : "cliff";
+            std::string side;
+            if (!r.text(c, kindKey, ct, side)) return;
+            if (side == "left")
+                z.side = CrashZone::Side::Left;
+            else if (side == "right")
+                z.side = CrashZone::Side::Right;
+            else if (side == "both")
+                z.side = CrashZone::Side::Both;
+            else if (side == "under" && z.kind == CrashZone::Kind::Water)
+                z.side = CrashZone::Side::Under;
+            else {
+                r.fail(ct + "." + kindKey,
+                       "unknown side \"" + side + "\" (left, right, both" +
+                           (z.kind == CrashZone::Kind::Water ? ", under)" : ")"));
+                return;
+            }
+            if (!r.num(c, "from", ct, z.from, lo, hi, true)) return;
+            if (!r.num(c, "to", ct, z.to, lo, hi, true)) return;
+            if (z.to < z.from + 10) {
+                r.fail(ct + ".to", "must lie at least 10 m after \"from\"");
+                return;
+            }
+            z.depth = z.kind == CrashZone::Kind::Water ? 4.0f : 12.0f;
+            if (!r.num(c, "depth", ct, z.depth, 3, 60)) return;
+            level.crashes.push_back(z);
+        }
+    }
+}
+
+}  // namespace
+
+float LevelSpec::length() const {
+    float total = 0;
+    for (const TrackSegment& s : track) total += s.length;
+    return total;
+}
+
+int LevelSpec::coinCount() const {
+    int n = 0;
+    for (const CoinGroup& g : coins) n += g.count;
+    return n;
+}
+
+std::optional<LevelDescription> LevelDescription::parse(std::string_view fileName,
+                                                        std::string_view text, std::string& error) {
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) {
+        error = std::string(fileName) + ": not valid JSON";
+        return std::nullopt;
+    }
+    Reader r{std::string(fileName)};
+    LevelDescription d;
+    d.file = fileName;
+    if (r.object(root, "", {"mode", "materials", "levels"}) &&
+        r.integer(root, "mode", "", d.mode, 0, 1, true)) {
+        if (auto it = root.find("materials"); it == root.end()) {
+            r.fail("materials", "missing");
+        } else if (r.object(*it, "materials", {"terrain", "road", "rock", "water"})) {
+            r.text(*it, "terrain", "materials", d.materials.terrain, true) &&
+                r.text(*it, "road", "materials", d.materials.road, true) &&
+                r.text(*it, "rock", "materials", d.materials.rock, true) &&
+                r.text(*it, "water", "materials", d.materials.water);
+        }
+        if (const Json* levels = r.failed() ? nullptr : r.list(root, "levels", "", true)) {
+            if (levels->empty()) r.fail("levels", "no levels");
+            for (size_t i = 0; i < levels->size() && !r.failed(); ++i) {
+                LevelSpec level;
+                readLevel(r, (*levels)[i], "levels[" + std::to_string(i) + "]", level);
+                d.levels.push_back(std::move(level));
+            }
+        }
+    }
+    if (r.failed()) {
+        error = r.error();
+        return std::nullopt;
+    }
+    return d;
+}
+
+std::optional<LevelDescription> LevelDescription::load(const std::filesystem::path& path,
+                                                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(path.string(), text.str(), error);
+}
+
+}  // namespace game

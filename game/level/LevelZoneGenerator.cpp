@@ -1,0 +1,457 @@
+#include "LevelZoneGenerator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "TrackLayout.h"
+#include "TrackTerrain.h"
+
+namespace game {
+
+namespace {
+
+using platform::Json;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kCarHeight = 1.2f;   // markers sit where the car's centre is dropped
+constexpr float kCoinHeight = 1.0f;  // about the chassis' centre over the road
+constexpr float kCoinSize = 1.8f;
+constexpr float kGateHeight = 6;  // triggers tall enough to enclose the chassis
+constexpr float kGateDepth = 3;
+constexpr float kPieceLength = 8;  // crash volumes follow bends in pieces this long
+constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
+
+// Centimetres are plenty, and short numbers keep the scene small.
+Json num(double v) {
+    return std::round(v * 100) / 100;
+}
+Json vec(glm::vec3 v) {
+    return Json::array({num(v.x), num(v.y), num(v.z)});
+}
+Json reserved(size_t n) {
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(n);
+    return a;
+}
+Json yaw(float heading) {
+    return Json::array({0, num(heading * 180 / kPi), 0});
+}
+
+std::string twoDigits(size_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02zu", n);
+    return buf;
+}
+
+Json component(const char* type, Json fields) {
+    return Json{{"type", type}, {"fields", std::move(fields)}};
+}
+
+Json renderer(const char* mesh, glm::vec3 size, const std::string& material, bool shadow = true) {
+    Json f{{"mesh", mesh}};
+    if (size != glm::vec3(1.0f)) f["size"] = vec(size);
+    f["materials"] = Json::array({material});
+    f["castShadow"] = shadow;
+    return component("MeshRenderer", std::move(f));
+}
+
+Json box(const std::string& name, glm::vec3 position, glm::vec3 size, const std::string& material) {
+    return Json{{"name", name},
+                {"position", vec(position)},
+                {"components", Json::array({renderer("box", size, material)})}};
+}
+
+Json trigger(glm::vec3 size) {
+    return component("BoxCollider", Json{{"isTrigger", true}, {"size", vec(size)}});
+}
+
+// Two posts and a beam across a road of the given width, standing on y = 0 of their parent.
+Json arch(const std::string& name, float width, float bottom, const std::string& material) {
+    const float x = width / 2 + 0.8f, h = kGateHeight - 0.5f;
+    return Json{
+        {"name", name},
+        {"children",
+         Json::array({box("PostL", {-x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
+                      box("PostR", {x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
+                      box("Beam", {0, bottom + h, 0}, {2 * x + 0.5f, 0.6f, 0.5f}, material)})}};
+}
+
+struct Zone {
+    const LevelDescription& d;
+    const LevelSpec& level;
+    const TrackLayout layout;
+    const TrackTerrain terrain;
+    std::string id;
+    std::string ground;
+
+    Zone(const LevelDescription& desc, size_t k)
+        : d(desc),
+          level(desc.levels[k]),
+          layout(level),
+          terrain(level, layout),
+          id("m" + std::to_string(desc.mode) + "_level" + std::to_string(k)) {}
+
+    std::string ref(const std::string& suffix) const { return "#" + id + "_" + suffix; }
+
+    Json marker(const char* name, const char* suffix, float s) const {
+        const TrackSample t = layout.at(s);
+        return Json{{"id", id + "_" + suffix},
+                    {"name", name},
+                    {"position", vec(t.position + glm::vec3(0, kCarHeight, 0))},
+                    {"rotation", yaw(t.heading)}};
+    }
+
+    Json terrainObject() const {
+        Json heights = reserved(terrain.heights().size());
+        for (float h : terrain.heights()) heights.push_back(num(h));
+        return Json{
+            {"name", "Terrain"},
+            {"position", vec(terrain.origin())},
+            {"components",
+             Json::array({component("HeightfieldCollider", Json{{"columns", terrain.columns()},
+                                                                {"rows", terrain.rows()},
+                                                                {"spacing", TrackTerrain::kSpacing},
+                                                                {"heights", std::move(heights)}}),
+                          renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
+    }
+
+    // The road as a ribbon with sloping shoulders: four points across at every sample.
+    Json trackObject() const {
+        const auto& samples = layout.samples();
+        Json vertices = reserved(4 * samples.size()), indices = reserved(18 * samples.size());
+        const float half = level.width / 2;
+        const float across[4] = {-half - TrackTerrain::kBank, -half, half,
+                                 half + TrackTerrain::kBank};
+        const float drop[4] = {-TrackTerrain::kBankDrop, 0, 0, -TrackTerrain::kBankDrop};
+        for (const TrackSample& t : samples) {
+            const glm::vec3 side = TrackLayout::side(t.heading);
+            for (int k = 0; k < 4; ++k)
+                vertices.push_back(vec(t.position + side * across[k] + glm::vec3(0, drop[k], 0)));
+        }
+        for (int i = 0; i + 1 < static_cast<int>(samples.size()); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int a = 4 * i + k, b = a + 1, c = a + 4, e = a + 5;  // e: next row, right
+                for (int v : {a, c, b, b, c, e}) indices.push_back(v);
+            }
+        return Json{
+            {"name", "Track"},
+            {"components",
+             Json::array({component("MeshCollider", Json{{"vertices", std::move(vertices)},
+                                                         {"indices", std::move(indices)}}),
+                          renderer("collider", glm::vec3(1.0f), d.materials.road, false)})}};
+    }
+
+    Json coins(int& placed) const {
+        Json list = Json::array();
+        for (const CoinGroup& g : level.coins)
+            for (int i = 0; i < g.count; ++i) {
+                const TrackSample t = layout.at(g.from + g.every * static_cast<float>(i));
+                const glm::vec3 p = t.position + TrackLayout::side(t.heading) * g.side +
+                                    glm::vec3(0, kCoinHeight, 0);
+                ++placed;
+                Json disc{{"name", "Disc"},
+                          {"rotation", Json::array({90, 0, 0})},
+                          {"components",
+                           Json::array({renderer("cylinder", {1.2f, 0.15f, 1.2f}, "coin")})}};
+                list.push_back(
+                    Json{{"name", "Coin" + twoDigits(static_cast<size_t>(placed))},
+                         {"tag", "coins"},
+                         {"position", vec(p)},
+                         {"rotation", yaw(t.heading)},
+                         {"components", Json::array({trigger(glm::vec3(kCoinSize)),
+                                                     component("Rotator", Json{{"y", 20}})})},
+                         {"children", Json::array({std::move(disc)})}});
+            }
+        return Json{{"name", "Coins"}, {"children", std::move(list)}};
+    }
+
+    void checkpoints(Json& gates, Json& barriers) const {
+        Json list = Json::array(), walls = Json::array();
+        size_t n = 0, barrierCount = 0;
+        const float bottom = -kGateHeight / 2;  // the trigger's object sits at its centre
+        for (const auto& chain : level.checkpoints) {
+            const size_t first = n + 1;
+            for (size_t i = 0; i < chain.size(); ++i) {
+                const size_t k = first + i;
+                const bool last = i + 1 == chain.size();
+                const TrackSample t = layout.at(chain[i].at);
+                const std::string cp = "cp" + twoDigits(k), gate = "gate" + twoDigits(k);
+                Json disable = Json::array();
+                if (!last) disable.push_back(ref("gate" + twoDigits(k + 1)));
+                if (chain[i].opens > 0) {
+                    const std::string bar = "barrier" + twoDigits(++barrierCount);
+                    disable.push_back(ref(bar));
+                    const TrackSample b = layout.at(chain[i].at + chain[i].opens);
+                    const glm::vec3 size(level.width + 2 * TrackTerrain::kBank + 1, 2.5f, 1.0f);
+                    walls.push_back(
+                        Json{{"id", id + "_" + bar},
+                             {"name", "Barrier" + twoDigits(barrierCount)},
+                             {"position", vec(b.position + glm::vec3(0, size.y / 2, 0))},
+                             {"rotation", yaw(b.heading)},
+                             {"components",
+                              Json::array({component("BoxCollider", Json{{"size", vec(size)}}),
+                                           renderer("box", size, d.materials.barrier)})}});
+                }
+                const glm::vec3 centre = t.position + glm::vec3(0, kGateHeight / 2 - 0.5f, 0);
+                list.push_back(Json{
+                    {"id", id + "_" + cp},
+                    {"name", "Checkpoint" + twoDigits(k)},
+                    {"active", i == 0},
+                    {"position", vec(centre)},
+                    {"rotation", yaw(t.heading)},
+                    {"components",
+                     Json::array(
+                         {trigger({level.width + 2, kGateHeight, kGateDepth}),
+                          component("Checkpoint",
+                                    Json{{"nextCheckpoint",
+                                          last ? Json() : Json(ref("cp" + twoDigits(k + 1)))},
+                                         {"NoPoint", last},
+                                         {"EnableObjects", Json::array({ref(gate)})},
+                                         {"DisableObject", std::move(disable)}})})},
+                    {"children",
+                     Json::array({arch("Arch", level.width, bottom, d.materials.checkpointLit)})}});
+                // The unlit gate marks a checkpoint still ahead, and one already passed.
+                Json dim = arch("Gate" + twoDigits(k), level.width, 0, d.materials.checkpoint);
+                dim["id"] = id + "_" + gate;
+                dim["active"] = i != 0;
+                dim["position"] = vec(t.position);
+                dim["rotation"] = yaw(t.heading);
+                list.push_back(std::move(dim));
+            }
+            n += chain.size();
+        }
+        gates = Json{{"name", "Checkpoints"}, {"children", std::move(list)}};
+        barriers = Json{{"name", "Barriers"}, {"children", std::move(walls)}};
+    }
+
+    Json finish() const {
+        const TrackSample t = layout.at(layout.finish());
+        return Json{
+            {"name", "Finish"},
+            {"tag", "success"},
+            {"position", vec(t.position + glm::vec3(0, kGateHeight / 2 - 0.5f, 0))},
+            {"rotation", yaw(t.heading)},
+            {"components", Json::array({trigger({level.width + 2, kGateHeight, kGateDepth})})},
+            {"children",
+             Json::array({arch("Arch", level.width, -kGateHeight / 2, d.materials.finish)})}};
+    }
+
+    // Crash volumes at the bottom of each zone's pits, in pieces that follow the road.
+    Json crashes() const {
+        Json list = Json::array();
+        size_t n = 0;
+        const float half = level.width / 2;
+        for (const CrashZone& z : level.crashes) {
+            // Long pieces where the road runs straight, short ones where it bends.
+            std::vector<float> cuts{z.from};
+            while (cuts.back() < z.to - 0.5f) {
+                const float s0 = cuts.back();
+                float len = kPieceLength;
+                while (len < 5 * kPieceLength && s0 + len < z.to &&
+                       std::abs(layout.at(s0 + len).heading - layout.at(s0).heading) < 0.02f &&
+                       std::abs(layout.at(s0 + len).position.y - layout.at(s0).position.y) < 1)
+                    len += kPieceLength;
+                cuts.push_back(std::min(s0 + len, z.to));
+            }
+            for (size_t p = 0; p + 1 < cuts.size(); ++p) {
+                const float s0 = cuts[p], step = cuts[p + 1] - cuts[p];
+                const TrackSample mid = layout.at(s0 + step / 2);
+                float low = 1e30f, high = -1e30f;
+                for (float s = s0; s <= s0 + step + 0.01f; s += step / 4) {
+                    low = std::min(low, layout.at(s).position.y);
+                    high = std::max(high, layout.at(s).position.y);
+                }
+                // The pit runs out from the shoulder; under a bridge it spans the whole gap.
+                const bool under = z.side == CrashZone::Side::Under;
+                const bool water = z.kind == CrashZone::Kind::Water;
+                const float inner = under ? 0 : half + TrackTerrain::kBank + (water ? 0.5f : 2.0f);
+                const float outer = half + TrackTerrain::kBank + TrackTerrain::kPitWidth - 1;
+                const float floor = low - z.depth - (water ? (under ? 2.0f : 1.5f) : 0.0f);
+                const float top = water ? high - z.depth + 0.5f : high - z.depth + 2.5f;
+                std::vector<float> sides;
+                if (under) sides = {0};
+                if (z.side == CrashZone::Side::Left || z.side == CrashZone::Side::Both)
+                    sides.push_back(-1);
+                if (z.side == CrashZone::Side::Right || z.side == CrashZone::Side::Both)
+                    sides.push_back(1);
+                for (float sign : sides) {
+                    const float across = under ? 2 * outer : outer - inner;
+                    const float offset = under ? 0 : sign * (inner + outer) / 2;
+                    const glm::vec3 size(across, top - floor + 1, step + 0.5f);
+                    const glm::vec3 centre = mid.position + TrackLayout::side(mid.heading) * offset;
+                    const glm::vec3 at(centre.x, (floor - 1 + top) / 2, centre.z);
+                    Json children = Json::array();
+                    if (water) {
+                        children.push_back(Json{
+                            {"name", "Surface"},
+                            {"position", vec({0, top - 0.5f - at.y, 0})},
+                            {"components", Json::array({renderer("plane", {size.x, 1, size.z},
+                                                                 d.materials.water, false)})}});
+                    }
+                    Json piece{
+                        {"name", (water ? "Water" : "Drop") + twoDigits(++n)},
+                        {"position", vec(at)},
+                        {"rotation", yaw(mid.heading)},
+                        {"components",
+                         Json::array({trigger(size),
+                                      component("TriggerRelay",
+                                                Json{{"target",
+                                                      ground.empty() ? Json() : Json(ground)}})})}};
+                    if (!children.empty()) piece["children"] = std::move(children);
+                    list.push_back(std::move(piece));
+                }
+            }
+        }
+        list.push_back(fallVolume());
+        return Json{{"name", "Crash"}, {"children", std::move(list)}};
+    }
+
+    // Off the edge of the map: a floor well below the zone's lowest ground and wider than it,
+    // so a vehicle that leaves the terrain is caught within a second or two of falling.
+    Json fallVolume() const {
+        float lowest = 1e30f;
+        for (float h : terrain.heights()) lowest = std::min(lowest, h);
+        const glm::vec3 o = terrain.origin();
+        const float width = (terrain.columns() - 1) * TrackTerrain::kSpacing;
+        const float depth = (terrain.rows() - 1) * TrackTerrain::kSpacing;
+        const float margin = 400;
+        const glm::vec3 size(width + 2 * margin, 10, depth + 2 * margin);
+        const glm::vec3 centre(o.x + width / 2, o.y + lowest - kFallBelowGround - size.y / 2, o.z + depth / 2);
+        return Json{{"name", "Fall"},
+                    {"position", vec(centre)},
+                    {"components",
+                     Json::array({trigger(size),
+                                  component("TriggerRelay",
+                                            Json{{"target", ground.empty() ? Json() : Json(ground)}})})}};
+    }
+
+    // Boulders well off the road, for something to steer by; solid, and never in a pit.
+    Json rocks() const {
+        Json list = Json::array();
+        uint32_t h = static_cast<uint32_t>(level.seed) * 2654435761u + 12345u;
+        auto next = [&h] {
+            h ^= h << 13;
+            h ^= h >> 17;
+            h ^= h << 5;
+            return static_cast<float>(h >> 8) / 16777216.0f;
+        };
+        const float half = level.width / 2;
+        size_t n = 0;
+        for (float s = 30; s < layout.length(); s += 45) {
+            const float r = next(), side = next() < 0.5f ? -1.0f : 1.0f, size = 2 + 3 * next();
+            const TrackSample t = layout.at(s);
+            const glm::vec3 p =
+                t.position + TrackLayout::side(t.heading) * side * (half + 14 + 14 * r);
+            if (terrain.roadDistanceAt(p.x, p.z) < half + 12 + size ||
+                terrain.shapedByCrashAt(p.x, p.z))
+                continue;
+            const float ground = terrain.heightAt(p.x, p.z);
+            const glm::vec3 extent(size, size * 0.7f, size * 0.9f);
+            list.push_back(Json{
+                {"name", "Rock" + twoDigits(++n)},
+                {"position", vec({p.x, ground + extent.y * 0.35f, p.z})},
+                {"rotation", yaw(next() * 2 * kPi)},
+                {"components", Json::array({component("BoxCollider", Json{{"size", vec(extent)}}),
+                                            renderer("box", extent, d.materials.rock)})}});
+        }
+        return Json{{"name", "Rocks"}, {"children", std::move(list)}};
+    }
+};
+
+}  // namespace
+
+Json generateLevelZone(const LevelDescription& description, size_t k, const std::string& controller,
+                       const std::string& ground) {
+    Zone z(description, k);
+    z.ground = ground;
+    const LevelSpec& level = description.levels[k];
+
+    Json points = reserved(z.layout.samples().size());
+    for (const TrackSample& t : z.layout.samples()) points.push_back(vec(t.position));
+
+    int coinCount = 0;
+    Json coins = z.coins(coinCount);
+    Json gates, barriers;
+    z.checkpoints(gates, barriers);
+
+    Json children = Json::array();
+    children.push_back(z.marker("Start", "start", LevelDescription::kStartAt));
+    children.push_back(z.marker("End", "end", z.layout.finish()));
+    children.push_back(z.terrainObject());
+    children.push_back(z.trackObject());
+    children.push_back(std::move(coins));
+    children.push_back(std::move(gates));
+    children.push_back(z.finish());
+    children.push_back(z.crashes());
+    children.push_back(std::move(barriers));
+    children.push_back(z.rocks());
+
+    Json manager{{"levelS", z.ref("start")},
+                 {"levelE", z.ref("end")},
+                 {"GM", controller.empty() ? Json() : Json(controller)},
+                 {"totalCoins", coinCount},
+                 {"totalTime", level.time},
+                 {"rateUs", level.rateUs},
+                 {"EnableObjects", Json::array()},
+                 {"DisableObjects", Json::array()}};
+    return Json{
+        {"id", z.id},
+        {"name", "Level" + twoDigits(k + 1)},
+        {"active", false},
+        {"components", Json::array({component("LevelManager", std::move(manager)),
+                                    component("TrackPath", Json{{"points", std::move(points)}})})},
+        {"children", std::move(children)}};
+}
+
+Json generateLevelZones(const Json& request, const std::filesystem::path& dataRoot,
+                        std::string& error) {
+    auto text = [&](const char* key, std::string& out, bool required) {
+        auto it = request.find(key);
+        if (it == request.end()) {
+            if (required) error = std::string("LevelZones: the request needs \"") + key + "\"";
+            return !required;
+        }
+        if (!it->is_string()) {
+            error = std::string("LevelZones: \"") + key + "\" must be a string";
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
+    std::string source, controller, ground;
+    if (!text("source", source, true) || !text("controller", controller, false) ||
+        !text("ground", ground, false))
+        return Json();
+    std::optional<LevelDescription> d = LevelDescription::load(dataRoot / source, error);
+    if (!d) return Json();
+    if (auto it = request.find("mode"); it != request.end()) {
+        if (!it->is_number_integer() || it->get<int>() != d->mode) {
+            error = (dataRoot / source).string() + ": holds mode " + std::to_string(d->mode) +
+                    ", but the request asks for mode " + it->dump();
+            return Json();
+        }
+    }
+    // Zones share nothing, so they are built side by side; each lands in its own slot, which
+    // keeps the output the same whatever the timing.
+    std::vector<Json> built(d->levels.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < built.size(); k = next++)
+            built[k] = generateLevelZone(*d, k, controller, ground);
+    };
+    const size_t helpers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::min(helpers, built.size()); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    Json zones = reserved(built.size());
+    for (Json& z : built) zones.push_back(std::move(z));
+    return zones;
+}
+
+}  // namespace game

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/level/LevelDescription.h"
+#include "game/level/LevelZoneGenerator.h"
+
+namespace {
+
+using platform::Json;
+
+const std::filesystem::path kData = DUNECREST_DATA_DIR;
+
+Json request(int mode) {
+    return Json{{"generate", "LevelZones"},
+                {"source", mode == 0 ? "levels/desert.json" : "levels/snow.json"},
+                {"mode", mode},
+                {"controller", "#gm"},
+                {"ground", "#ground"}};
+}
+
+const Json kNone = Json::array();
+
+const Json& listOf(const Json& o, const char* key) {
+    auto it = o.find(key);
+    return it == o.end() ? kNone : *it;
+}
+
+const Json* child(const Json& o, const std::string& name) {
+    for (const Json& c : listOf(o, "children"))
+        if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+const Json* componentOf(const Json& o, const std::string& type) {
+    for (const Json& c : listOf(o, "components"))
+        if (c["type"] == type) return &c["fields"];
+    return nullptr;
+}
+
+glm::vec3 vec(const Json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+void collect(const Json& o, std::vector<const Json*>& out) {
+    out.push_back(&o);
+    for (const Json& c : listOf(o, "children")) collect(c, out);
+}
+
+// The ground's height under a point, on the collider's triangles.
+float groundAt(const Json& terrain, float x, float z) {
+    const Json& f = *componentOf(terrain, "HeightfieldCollider");
+    const glm::vec3 o = vec(terrain["position"]);
+    const int cols = f["columns"], rows = f["rows"];
+    const float sp = f["spacing"];
+    const Json& h = f["heights"];
+    const float u = (x - o.x) / sp, v = (z - o.z) / sp;
+    const int c = std::clamp(static_cast<int>(std::floor(u)), 0, cols - 2);
+    const int r = std::clamp(static_cast<int>(std::floor(v)), 0, rows - 2);
+    const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
+    auto at = [&](int dc, int dr) {
+        return h[static_cast<size_t>((r + dr) * cols + c + dc)].get<float>();
+    };
+    if (fu + fv <= 1) return at(0, 0) + fu * (at(1, 0) - at(0, 0)) + fv * (at(0, 1) - at(0, 0));
+    return at(1, 1) + (1 - fu) * (at(0, 1) - at(1, 1)) + (1 - fv) * (at(1, 0) - at(1, 1));
+}
+
+TEST(LevelZoneGenerator, ExpandsBothModesQuicklyAndTheSameEveryTime) {
+    std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
+    const Json desert = game::generateLevelZones(request(0), kData, error);
+    const Json snow = game::generateLevelZones(request(1), kData, error);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(error, "");
+    const std::string text = desert.dump() + snow.dump();
+    std::printf("[ zones ] 40 zones in %.1f ms, %.0f kB of JSON\n", ms, text.size() / 1024.0);
+    EXPECT_EQ(game::generateLevelZones(request(0), kData, error).dump() +
+                  game::generateLevelZones(request(1), kData, error).dump(),
+              text);
+}
+
+TEST(LevelZoneGenerator, EveryZoneHasItsPartsWiredUp) {
+    for (int mode : {0, 1}) {
+        std::string error;
+        const Json zones = game::generateLevelZones(request(mode), kData, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(zones.size(), 20u);
+        for (size_t k = 0; k < zones.size(); ++k) {
+            const Json& z = zones[k];
+            const std::string id = "m" + std::to_string(mode) + "_level" + std::to_string(k);
+            SCOPED_TRACE(id);
+            EXPECT_EQ(z["name"], (k < 9 ? "Level0" : "Level") + std::to_string(k + 1));
+            EXPECT_EQ(z["id"], id);
+            EXPECT_EQ(z["active"], false);
+
+            std::vector<const Json*> all;
+            collect(z, all);
+            std::set<std::string> ids;
+            for (const Json* o : all)
+                if (o->contains("id")) {
+                    EXPECT_TRUE(ids.insert((*o)["id"].get<std::string>()).second);
+                }
+            auto resolves = [&](const Json& ref) {
+                return ref.is_string() && ids.count(ref.get<std::string>().substr(1)) == 1;
+            };
+
+            const Json& lm = *componentOf(z, "LevelManager");
+            std::vector<std::string> keys;
+            for (const auto& item : lm.items()) keys.push_back(item.key());
+            EXPECT_EQ(keys,
+                      (std::vector<std::string>{"levelS", "levelE", "GM", "totalCoins", "totalTime",
+                                                "rateUs", "EnableObjects", "DisableObjects"}));
+            EXPECT_EQ(lm["levelS"], "#" + id + "_start");
+            EXPECT_EQ(lm["levelE"], "#" + id + "_end");
+            EXPECT_EQ(lm["GM"], "#gm");
+            EXPECT_TRUE(resolves(lm["levelS"]) && resolves(lm["levelE"]));
+            EXPECT_GT(lm["totalTime"].get<float>(), 0);
+            EXPECT_EQ(lm["rateUs"].get<bool>(), k == 3 || k == 8 || k == 14);
+
+            int coins = 0, crash = 0, falls = 0, activeCheckpoints = 0, lastOfChain = 0;
+            for (const Json* o : all) {
+                if (o->value("tag", "") == "coins") {
+                    ++coins;
+                    EXPECT_TRUE(componentOf(*o, "BoxCollider")->at("isTrigger").get<bool>());
+                    EXPECT_TRUE(componentOf(*o, "Rotator"));
+                }
+                if (const Json* relay = componentOf(*o, "TriggerRelay")) {
+                    ++(o->value("name", "") == "Fall" ? falls : crash);
+                    EXPECT_EQ((*relay)["target"], "#ground");
+                }
+                if (const Json* cp = componentOf(*o, "Checkpoint")) {
+                    std::vector<std::string> cpKeys;
+                    for (const auto& item : cp->items()) cpKeys.push_back(item.key());
+                    EXPECT_EQ(cpKeys, (std::vector<std::string>{"nextCheckpoint", "NoPoint",
+                                                                "EnableObjects", "DisableObject"}));
+                    activeCheckpoints += o->value("active", true);
+                    if ((*cp)["NoPoint"].get<bool>()) {
+                        ++lastOfChain;
+                        EXPECT_TRUE((*cp)["nextCheckpoint"].is_null());
+                    } else {
+                        EXPECT_TRUE(resolves((*cp)["nextCheckpoint"]));
+                    }
+                    for (const char* list : {"EnableObjects", "DisableObject"})
+                        for (const Json& r : (*cp)[list]) EXPECT_TRUE(resolves(r)) << r;
+                }
+            }
+            EXPECT_EQ(lm["totalCoins"], coins);
+            EXPECT_GT(coins, 0);
+            EXPECT_EQ(activeCheckpoints, lastOfChain) << "one lit checkpoint per chain";
+            EXPECT_EQ(crash > 0, k >= 2 || mode == 1);
+            EXPECT_EQ(falls, 1) << "one floor under the map catches a fall off its edge";
+            const Json* finish = child(z, "Finish");
+            ASSERT_TRUE(finish);
+            EXPECT_EQ((*finish)["tag"], "success");
+            EXPECT_GT(componentOf(z, "TrackPath")->at("points").size(), 50u);
+        }
+    }
+}
+
+// Every point of the road's surface stands clear above the ground, so the ground never shows
+// through it and the wheels always find the road first.
+TEST(LevelZoneGenerator, GroundStaysBelowTheRoad) {
+    for (int mode : {0, 1}) {
+        std::string error;
+        const Json zones = game::generateLevelZones(request(mode), kData, error);
+        ASSERT_EQ(error, "");
+        for (const Json& z : zones) {
+            const Json& terrain = *child(z, "Terrain");
+            const Json& mesh = *componentOf(*child(z, "Track"), "MeshCollider");
+            const Json& v = mesh["vertices"];
+            float closest = 1e9f;
+            // Sections of four points across: shoulder, edge, edge, shoulder. The road between
+            // two sections and from edge to edge.
+            for (size_t i = 0; i + 7 < v.size(); i += 4) {
+                const glm::vec3 l0 = vec(v[i + 1]), r0 = vec(v[i + 2]);
+                const glm::vec3 l1 = vec(v[i + 5]), r1 = vec(v[i + 6]);
+                for (float along : {0.0f, 0.5f})
+                    for (float across : {0.0f, 0.5f, 1.0f}) {
+                        const glm::vec3 l = l0 + (l1 - l0) * along, r = r0 + (r1 - r0) * along;
+                        const glm::vec3 p = l + (r - l) * across;
+                        closest = std::min(closest, p.y - groundAt(terrain, p.x, p.z));
+                    }
+            }
+            EXPECT_GT(closest, 0.5f) << z["name"];
+        }
+    }
+}
+
+TEST(LevelZoneGenerator, BadRequestsNameTheFileAndThePlace) {
+    struct Case {
+        Json request;
+        std::vector<std::string> expected;
+    };
+    Json wrongMode = request(0);
+    wrongMode["mode"] = 1;
+    Json missing = request(0);
+    missing["source"] = "levels/nope.json";
+    Json noSource = request(0);
+    noSource.erase("source");
+    for (const Case& c : {Case{wrongMode, {"desert.json", "mode 1"}},
+                          Case{missing, {"nope.json", "cannot be read"}},
+                          Case{noSource, {"LevelZones", "source"}}}) {
+        std::string error;
+        const Json out = game::generateLevelZones(c.request, kData, error);
+        EXPECT_TRUE(out.is_null());
+        for (const std::string& e : c.expected)
+            EXPECT_NE(error.find(e), std::string::npos) << error;
+    }
+}
+
+}  // namespace
