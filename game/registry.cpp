@@ -6,20 +6,41 @@
 #include "game/ads/GameLoad.h"
 #include "game/ads/PelionConsentController.h"
 #include "game/ads/TimersManager.h"
+#include "game/level/CLProgress.h"
+#include "game/level/CarTriger.h"
+#include "game/level/Checkpoint.h"
+#include "game/level/GameManager.h"
+#include "game/level/Ground.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelZoneGenerator.h"
+#include "game/level/Rotator.h"
+#include "game/level/ScoreManager.h"
+#include "game/level/StartSplrits.h"
+#include "game/level/SuccecCamra.h"
+#include "game/level/coinhit.h"
+#include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/ScaleTween.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/physics/registerPhysicsComponents.h"
+#include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/ui/registerUiComponents.h"
+#include "platform/vehicle/registerVehicleComponents.h"
 
 namespace game {
 
 void registerComponents() {
     platform::ui::registerUiComponents();
     platform::audio::registerAudioComponents();
+    platform::physics::registerPhysicsComponents();
+    platform::vehicle::registerVehicleComponents();
+    platform::render::registerRenderComponents();
+    registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
     r.add<AdLoad>("AdLoad");
@@ -32,6 +53,20 @@ void registerComponents() {
     r.add<LoadingScript>("LoadingScript");
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
+    r.add<ScaleTween>("ScaleTween");
+
+    r.add<GameManager>("GameManager");
+    r.add<CLProgress>("CLProgress");
+    r.add<StartSplrits>("StartSplrits");
+    r.add<LevelManager>("LevelManager");
+    r.add<Checkpoint>("Checkpoint");
+    r.add<CarTriger>("CarTriger");
+    r.add<Ground>("Ground");
+    r.add<coinhit>("coinhit");
+    r.add<Rotator>("Rotator");
+    r.add<SuccecCamra>("SuccecCamra");
+    r.add<ScoreManager>("ScoreManager");
+    r.addGenerator("LevelZones", generateLevelZones);
 }
 
 }  // namespace game

@@ -1,0 +1,66 @@
+#include "GameSounds.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundSynth.h"
+
+namespace game {
+
+using platform::audio::AudioClip;
+using platform::audio::SoundSynth;
+using Wave = SoundSynth::Wave;
+
+namespace {
+
+void add(platform::audio::Audio& audio, const char* name, SoundSynth& synth) {
+    audio.addClip(AudioClip::fromSamples({name}, SoundSynth::kRate, 1, synth.normalise().take()));
+}
+
+// A small tune in A minor, bass and melody, that loops without a seam.
+SoundSynth theme() {
+    SoundSynth s;
+    const float beat = 0.25f;
+    const float bass[] = {110.0f, 110.0f, 87.31f, 87.31f, 130.81f, 130.81f, 98.0f, 98.0f};
+    for (int bar = 0; bar < 8; ++bar)
+        for (int i = 0; i < 8; ++i)
+            s.mix((bar * 8 + i) * beat, Wave::Triangle, bass[bar] * (i % 2 ? 2.0f : 1.0f), beat, 0.35f, 0.2f);
+    const float melody[] = {440, 523.25f, 659.25f, 587.33f, 523.25f, 440, 392, 440,
+                            349.23f, 440, 523.25f, 440, 392, 349.23f, 329.63f, 392};
+    for (int i = 0; i < 16; ++i) s.mix(i * 4 * beat, Wave::Square, melody[i], beat * 3, 0.12f, 0.35f);
+    return s;
+}
+
+}  // namespace
+
+void addGameSounds(platform::audio::Audio& audio) {
+    SoundSynth click;
+    click.note(Wave::Square, 1200, 0.05f, 0.5f, 0.015f);
+    add(audio, "sounds/click", click);
+
+    SoundSynth coin;
+    coin.note(Wave::Square, 988, 0.07f, 0.4f).note(Wave::Square, 1319, 0.22f, 0.4f, 0.08f);
+    add(audio, "sounds/coin", coin);
+
+    SoundSynth success;
+    for (float hz : {523.25f, 659.25f, 783.99f}) success.note(Wave::Triangle, hz, 0.12f, 0.6f);
+    success.note(Wave::Triangle, 1046.5f, 0.6f, 0.6f, 0.25f);
+    add(audio, "sounds/success", success);
+
+    SoundSynth crash;
+    crash.note(Wave::Noise, 0, 0.8f, 0.9f, 0.18f).mix(0, Wave::Sine, 70, 0.5f, 0.8f, 0.15f);
+    add(audio, "sounds/crash", crash);
+
+    SoundSynth countdown;
+    countdown.note(Wave::Sine, 660, 0.18f, 0.7f, 0.08f);
+    add(audio, "sounds/countdown", countdown);
+
+    // A whole number of cycles of every partial in one second: the loop has no seam.
+    SoundSynth engine;
+    engine.mix(0, Wave::Saw, 55, 1.0f, 0.5f).mix(0, Wave::Square, 110, 1.0f, 0.2f).mix(0, Wave::Noise, 0, 1.0f, 0.05f);
+    add(audio, "sounds/engine", engine);
+
+    SoundSynth music = theme();
+    add(audio, "music/theme", music);
+}
+
+}  // namespace game

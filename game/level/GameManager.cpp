@@ -1,0 +1,442 @@
+#include "GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "CLProgress.h"
+#include "Ground.h"
+#include "LevelManager.h"
+#include "ScoreManager.h"
+#include "StartSplrits.h"
+#include "game/ads/AdManagement.h"
+#include "game/menus/TextureImplete.h"
+#include "game/presentation/ScaleTween.h"
+#include "game/state/DeveloperSettings.h"
+#include "game/state/Keys.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/input/Input.h"
+#include "platform/os/Os.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace game {
+
+using platform::Runtime;
+using platform::Seconds;
+
+void GameManager::LevelsModes::describe(platform::StructSchema<LevelsModes>& s) {
+    s.field("LevelZones", &LevelsModes::LevelZones);
+}
+
+void GameManager::describe(platform::Schema<GameManager>& s) {
+    s.field("LevelStart", &GameManager::LevelStart)
+        .field("LevelEnd", &GameManager::LevelEnd)
+        .field("CarPosition", &GameManager::CarPosition)
+        .field("snow", &GameManager::snow)
+        .field("Ground", &GameManager::Ground)
+        .field("LevelModes", &GameManager::LevelModes)
+        .field("LM", &GameManager::LM)
+        .field("LevelCar", &GameManager::LevelCar)
+        .field("endPos", &GameManager::endPos)
+        .field("TorvaCamera", &GameManager::TorvaCamera)
+        .field("Mode", &GameManager::Mode)
+        .field("Level", &GameManager::Level)
+        .field("StartView", &GameManager::StartView)
+        .field("TorvaCanvas", &GameManager::TorvaCanvas)
+        .field("pause", &GameManager::pause)
+        .field("settingBtn", &GameManager::settingBtn)
+        .field("SkipLevelBtn", &GameManager::SkipLevelBtn)
+        .field("PopupCanvas", &GameManager::PopupCanvas)
+        .field("rateUsPopuo", &GameManager::rateUsPopuo)
+        .field("MainCanvas", &GameManager::MainCanvas)
+        .field("Instruction", &GameManager::Instruction)
+        .field("Win", &GameManager::Win)
+        .field("Loose", &GameManager::Loose)
+        .field("Pause", &GameManager::Pause)
+        .field("settingCan", &GameManager::settingCan)
+        .field("videoNotAvailable", &GameManager::videoNotAvailable)
+        .field("modeUnlockedImage", &GameManager::modeUnlockedImage)
+        .field("WinEnd", &GameManager::WinEnd)
+        .field("Watchvideo", &GameManager::Watchvideo)
+        .field("WatchvideoText", &GameManager::WatchvideoText)
+        .field("VideoAvailable", &GameManager::VideoAvailable)
+        .field("SuccessPop", &GameManager::SuccessPop)
+        .field("DoubleCoins", &GameManager::DoubleCoins)
+        .field("HandIcons_Race", &GameManager::HandIcons_Race)
+        .field("timerStart", &GameManager::timerStart)
+        .field("SuccessBanner", &GameManager::SuccessBanner)
+        .field("timeBar", &GameManager::timeBar)
+        .field("TimerText", &GameManager::TimerText)
+        .field("timer", &GameManager::timer)
+        .field("minutes", &GameManager::minutes)
+        .field("seconds", &GameManager::seconds)
+        .field("Click", &GameManager::Click)
+        .field("CoinsPick", &GameManager::CoinsPick)
+        .field("SuccessSound", &GameManager::SuccessSound)
+        .field("scoreBar", &GameManager::scoreBar)
+        .field("ScoreText", &GameManager::ScoreText)
+        .field("coinsBar", &GameManager::coinsBar)
+        .field("coinsText", &GameManager::coinsText)
+        .field("TotalScore", &GameManager::TotalScore)
+        .field("levelReward", &GameManager::levelReward)
+        .field("rateCount", &GameManager::rateCount)
+        .op("LetsView", &GameManager::LetsView)
+        .op("GuiOff", &GameManager::GuiOff)
+        .op("GuiOn", &GameManager::GuiOn)
+        .op("LevelInstructions", &GameManager::LevelInstructions)
+        .op("changeControls", &GameManager::changeControls)
+        .op("ButtonClick", &GameManager::ButtonClick)
+        .op("SucessSound", &GameManager::SucessSound)
+        .op("CoinsPickSound", &GameManager::CoinsPickSound)
+        .op("rateUs", &GameManager::rateUs)
+        .op("LevelComplete", &GameManager::LevelComplete)
+        .op("failLevel", &GameManager::failLevel)
+        .op("updateLevels", &GameManager::updateLevels)
+        .op("NextLevel", &GameManager::NextLevel)
+        .op("HomeSuccess", &GameManager::HomeSuccess)
+        .op("Home", &GameManager::Home)
+        .op("Restart", &GameManager::Restart)
+        .op("RestartNext", &GameManager::RestartNext)
+        .op("carStop", &GameManager::carStop)
+        .op("carStart", &GameManager::carStart);
+}
+
+void GameManager::onCreate() { Instance = this; }
+
+void GameManager::onDestroy() {
+    if (AdManagement::instance) AdManagement::instance->HideSuccessBanner();
+    if (Instance == this) Instance = nullptr;
+}
+
+int GameManager::zoneCount(int mode) const {
+    if (mode < 0 || mode >= static_cast<int>(LevelModes.size())) return 0;
+    return static_cast<int>(LevelModes[static_cast<size_t>(mode)].LevelZones.size());
+}
+
+void GameManager::onStart() {
+    auto& rt = Runtime::current();
+    state::write(state::kTutorialValue, 1);
+    audioSource = object().getComponent<platform::audio::AudioSource>();
+    if (state::read(state::kByDefault) == 0) state::writeFirstRunDefaults();
+    if (platform::os::Os::hasCurrent())
+        platform::os::Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
+    rt.time().setTimeScale(1);
+    Ground = rt.findObjectOfType<game::Ground>();
+
+    TotalScore = state::read(state::kTotalScore);
+    if (ScoreText) ScoreText->setText(std::to_string(TotalScore));
+
+    Mode = state::read(state::kSelectedMode);
+    setShown(LevelStart, true);
+    setShown(LevelEnd, true);
+    if (TextureImplete::Instance) TextureImplete::Instance->ImpletementTexture();
+
+    setShown(snow, Mode != 0);
+    const state::IntKey saved = Mode == 0 ? state::kSavedLevelM1 : state::kSavedLevelM2;
+    const state::IntKey unlocked = Mode == 0 ? state::kUnlockedLevelM1 : state::kUnlockedLevelM2;
+    if (Mode >= 0) {
+        if (Level.size() <= static_cast<size_t>(Mode)) Level.resize(static_cast<size_t>(Mode) + 1, 0);
+        int level = state::read(saved);
+        // A damaged or outdated saved level would leave no zone at all: use the nearest one.
+        const int zones = zoneCount(Mode);
+        if (zones > 0 && (level < 0 || level >= zones)) {
+            platform::Log::warning("Saved level " + std::to_string(level) + " is outside mode " +
+                                   std::to_string(Mode) + "'s " + std::to_string(zones) + " levels");
+            level = level < 0 ? 0 : zones - 1;
+        }
+        Level[static_cast<size_t>(Mode)] = level;
+        if (SkipLevelBtn) SkipLevelBtn->setInteractable(level >= state::read(unlocked));
+    }
+
+    LetsView();
+    GuiOff();
+    selectZone();
+    if (!LM) {
+        platform::Log::error("No level zone for mode " + std::to_string(Mode));
+        return;
+    }
+    if (LevelStart && LM->levelS) {
+        LevelStart->transform().setPosition(LM->levelS->transform().position());
+        LevelStart->transform().setRotation(LM->levelS->transform().rotation());
+    }
+    if (LevelEnd && LM->levelE) {
+        LevelEnd->transform().setPosition(LM->levelE->transform().position());
+        LevelEnd->transform().setRotation(LM->levelE->transform().rotation());
+    }
+    LM->LevelRequirement();
+    if (coinsText) coinsText->setText("0/" + std::to_string(LM->totalCoins));
+    timer = LM->totalTime;
+
+    if (platform::analytics::Analytics::hasCurrent()) {
+        const std::string index = std::to_string(Level[static_cast<size_t>(Mode)]);
+        if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelStart" + index);
+        else if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelStart" + index);
+    }
+}
+
+void GameManager::selectZone() {
+    if (Mode < 0 || Mode >= static_cast<int>(LevelModes.size())) return;
+    const auto& zones = LevelModes[static_cast<size_t>(Mode)].LevelZones;
+    const int chosen = Level[static_cast<size_t>(Mode)];
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (!zones[i]) continue;
+        const bool active = static_cast<int>(i) == chosen;
+        zones[i]->setActive(active);
+        if (active) LM = zones[i]->getComponent<LevelManager>();
+    }
+}
+
+void GameManager::LetsView() { startRoutine(ViewRoutine()); }
+
+platform::Routine GameManager::ViewRoutine() {
+    if (!StartView) co_return;
+    auto* group = StartView->object().getComponent<platform::ui::CanvasGroup>();
+    if (!group) co_return;
+    group->setAlpha(1);
+    StartView->object().setActive(true);
+    while (group->alpha > 0) {
+        group->setAlpha(group->alpha - 0.01f);
+        co_await Seconds{0.0005f};
+    }
+    StartView->object().setActive(false);
+}
+
+void GameManager::GuiOff() {
+    setShown(scoreBar, false);
+    setShown(coinsBar, false);
+    setShown(timeBar, false);
+    setShown(pause, false);
+    setShown(settingBtn, false);
+    setShown(SkipLevelBtn, false);
+}
+
+void GameManager::GuiOn() {
+    Runtime::current().time().setTimeScale(1);
+    setShown(scoreBar, true);
+    setShown(coinsBar, true);
+    setShown(timeBar, true);
+    setShown(pause, true);
+    setShown(settingBtn, true);
+    setShown(SkipLevelBtn, true);
+}
+
+void GameManager::LevelInstructions() { startRoutine(Instructions()); }
+
+platform::Routine GameManager::Instructions() {
+    co_await Seconds{1.0f};
+    setShown(PopupCanvas, true);
+    setShown(Instruction, true);
+    platform::SceneObject* picture =
+        Instruction && Instruction->childCount() > 1 ? Instruction->child(1) : nullptr;
+    auto* image = picture ? picture->getComponent<platform::ui::Image>() : nullptr;
+    auto* pictures = picture ? picture->getComponent<StartSplrits>() : nullptr;
+    auto* pulse = picture ? picture->getComponent<ScaleTween>() : nullptr;
+    if (pictures) {
+        const auto list = pictures->Images;  // the scene may not change it under us
+        for (const auto& p : list) {
+            if (image) image->sprite = p;
+            if (pulse) pulse->setEnabled(true);
+            co_await Seconds{0.8f};
+            if (pulse) pulse->setEnabled(false);
+        }
+    }
+    co_await Seconds{0.05f};
+    Runtime::current().time().setTimeScale(1);
+    GuiOn();
+    setShown(Instruction, false);
+    setShown(MainCanvas, true);
+    setShown(PopupCanvas, false);
+    co_await Seconds{0.09f};
+    setShown(TorvaCanvas, true);
+    changeControls();
+    if (Mode >= 0 && static_cast<size_t>(Mode) < Level.size() && Level[static_cast<size_t>(Mode)] == 0)
+        setShown(HandIcons_Race, true);
+    timerStart = true;
+}
+
+platform::vehicle::KitSettings& GameManager::TorvaSettings() {
+    if (!TorvaSettingsInstance) TorvaSettingsInstance = &platform::vehicle::KitSettings::get();
+    return *TorvaSettingsInstance;
+}
+
+void GameManager::changeControls() {
+    auto& kit = TorvaSettings();
+    switch (state::read(state::kControls)) {
+        case 0: kit.steeringWheel = true; break;
+        case 1:
+            kit.steeringWheel = false;
+            kit.accelerometer = false;
+            break;
+        case 2:
+            kit.steeringWheel = false;
+            kit.accelerometer = true;
+            break;
+        default: break;
+    }
+}
+
+void GameManager::playOneShot(const platform::AssetName& clip) {
+    if (!audioSource) return;
+    audioSource->volume = state::read(state::kSoundValue);
+    audioSource->playOneShot(clip, 0.6f);
+}
+
+void GameManager::ButtonClick() { playOneShot(Click); }
+void GameManager::SucessSound() { playOneShot(SuccessSound); }
+void GameManager::CoinsPickSound() { playOneShot(CoinsPick); }
+
+void GameManager::rateUs() {
+    if (AdManagement::instance) AdManagement::instance->RateUs();
+}
+
+// --- the clock and the end of the run ---
+
+namespace {
+
+// At least two digits, as the clock shows them.
+std::string twoDigits(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02.0f", static_cast<double>(value));
+    return buf;
+}
+
+}  // namespace
+
+void GameManager::onLateUpdate() {
+    changeControls();
+    if (state::DeveloperSettings::debugKeys && platform::input::Input::hasCurrent()) {
+        const auto& in = platform::input::Input::current();
+        if (in.keyDown(platform::input::Key::X)) Runtime::current().scenes().loadScene("LevelSelector");
+        if (in.keyDown(platform::input::Key::Y)) NextLevel();
+    }
+    if (!timerStart) return;
+    if (timer > 0) timer -= Runtime::current().time().deltaTime();
+    // The frame the time runs out shows 00:00, not a negative minute.
+    const float shown = timer > 0 ? timer : 0.0f;
+    minutes = std::floor(shown / 60);
+    seconds = std::nearbyint(std::fmod(shown, 60.0f));
+    if (TimerText) TimerText->setText(twoDigits(minutes) + ":" + twoDigits(seconds));
+    if (timer <= 0) {
+        timerStart = false;
+        startRoutine(LevelFailed());
+    }
+}
+
+void GameManager::LevelComplete() {
+    rateCount = state::read(state::IntKey{state::kRated.name});
+    if (rateCount != 0 || !LM || !LM->rateUs) {
+        startRoutine(LevelSuccessful());
+        return;
+    }
+    // The clock stops while the prompt waits: a finished level must not run out of time.
+    timerStart = false;
+    setShown(rateUsPopuo, true);
+}
+
+platform::Routine GameManager::LevelSuccessful() {
+    if (AdManagement::instance) AdManagement::instance->HideSmallBanner();
+    const int level = Mode >= 0 && static_cast<size_t>(Mode) < Level.size() ? Level[static_cast<size_t>(Mode)] : 0;
+    if (platform::analytics::Analytics::hasCurrent()) {
+        if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelUp" + std::to_string(level));
+        else if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelUp" + std::to_string(level));
+    }
+    timerStart = false;
+    GuiOff();
+    co_await Seconds{2.0f};
+    setShown(PopupCanvas, true);
+    if (ScoreManager::instance) ScoreManager::instance->AddPoints(levelReward);
+    setShown(SuccessBanner, true);
+    if (level < zoneCount(Mode) - 1) {
+        setShown(Win, true);
+        co_await Seconds{1.0f};
+        if (AdManagement::instance) AdManagement::instance->ShowSuccessBanner();
+        co_await Seconds{0.5f};
+        if (AdManagement::instance) AdManagement::instance->ShowInterstitial();
+        co_return;
+    }
+    if (Mode != 0) {
+        setShown(WinEnd, true);
+    } else {
+        if (state::read(state::kModeChangeInMainScene) != 1) state::write(state::kModeChangeInMainScene, 0);
+        state::write(state::kSelectedMode, 1);
+        state::set(state::kUnlockedModes);
+        state::set(state::kModeTextures);
+        setShown(Win, true);
+        if (Win && Win->childCount() > 0 && Win->child(0)->childCount() > 0)
+            if (auto* image = Win->child(0)->child(0)->getComponent<platform::ui::Image>())
+                image->sprite = modeUnlockedImage;
+    }
+    if (AdManagement::instance) AdManagement::instance->ShowSuccessBanner();
+    co_await Seconds{0.5f};
+    if (AdManagement::instance) AdManagement::instance->ShowInterstitial();
+}
+
+void GameManager::failLevel() {
+    timerStart = false;
+    startRoutine(LevelFailed());
+}
+
+platform::Routine GameManager::LevelFailed() {
+    co_await Seconds{1.5f};
+    setShown(PopupCanvas, true);
+    setShown(Loose, true);
+    if (AdManagement::instance) AdManagement::instance->ShowInterstitial();
+    Runtime::current().time().setTimeScale(1);
+    carStop();
+}
+
+void GameManager::updateLevels() {
+    Mode = state::read(state::kSelectedMode);
+    auto* progress = object().getComponent<CLProgress>();
+    if (Mode >= 0 && Level.size() <= static_cast<size_t>(Mode)) Level.resize(static_cast<size_t>(Mode) + 1, 0);
+    if (Mode == 1) {
+        const int changed = state::read(state::kModeChangeInMainScene);
+        if (changed == 0) {
+            state::write(state::kModeChangeInMainScene, 1);
+            return;
+        }
+        if (changed != 1 || Level[1] >= zoneCount(1) - 1) return;
+        if (progress) progress->UpdateLevel(state::kSavedLevelM2.name, Level[1]);
+    } else if (Mode == 0) {
+        if (Level[0] >= zoneCount(0) - 1) return;
+        if (progress) progress->UpdateLevel(state::kSavedLevelM1.name, Level[0]);
+    }
+}
+
+void GameManager::NextLevel() {
+    updateLevels();
+    Runtime::current().scenes().loadScene("Loading");
+}
+
+void GameManager::HomeSuccess() {
+    updateLevels();
+    Runtime::current().scenes().loadScene("SplashScene");
+}
+
+void GameManager::Home() { Runtime::current().scenes().loadScene("SplashScene"); }
+void GameManager::Restart() { Runtime::current().scenes().loadScene("MainScene"); }
+void GameManager::RestartNext() { Runtime::current().scenes().loadScene("Loading"); }
+
+void GameManager::carStop() { startRoutine(carStopRoutine()); }
+
+platform::Routine GameManager::carStopRoutine() {
+    timerStart = false;
+    co_await Seconds{0.05f};
+    setBodyKinematic(true);
+}
+
+void GameManager::carStart() {
+    timerStart = true;
+    setBodyKinematic(false);
+}
+
+void GameManager::setBodyKinematic(bool kinematic) {
+    if (!LevelCar) return;
+    if (auto* body = LevelCar->getComponent<platform::physics::Rigidbody>()) body->setKinematic(kinematic);
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Schema.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/KitSettings.h"
+
+namespace game {
+
+class Ground;
+class LevelManager;
+
+// Shows or hides what a scene reference names; an empty reference is left alone, as the
+// game's rule for missing optional references says.
+template <class T>
+void setShown(const platform::Ref<T>& ref, bool shown) {
+    if (!ref) return;
+    if constexpr (std::is_same_v<T, platform::SceneObject>) ref->setActive(shown);
+    else ref->object().setActive(shown);
+}
+
+// The controller of one level run in the gameplay scene: it opens the run (mode, zone,
+// markers, colour, fade, countdown), runs the clock, and ends it in the success or the
+// failure routine; its buttons save progress and leave the scene.
+class GameManager : public platform::Component {
+public:
+    // One play mode's level zones; the index is the level.
+    struct LevelsModes {
+        std::vector<platform::Ref<platform::SceneObject>> LevelZones;
+        static void describe(platform::StructSchema<LevelsModes>& s);
+    };
+
+    static inline GameManager* Instance = nullptr;
+
+    platform::Ref<platform::SceneObject> LevelStart, LevelEnd;
+    platform::Ref<platform::SceneObject> CarPosition;
+    platform::Ref<platform::SceneObject> snow;
+    platform::Ref<game::Ground> Ground;  // the scene's one crash handler, looked up at scene start
+    std::vector<LevelsModes> LevelModes;
+    platform::Ref<LevelManager> LM;
+    platform::Ref<platform::SceneObject> LevelCar;
+    platform::Ref<platform::SceneObject> endPos;
+    platform::Ref<platform::vehicle::FollowCamera> TorvaCamera;
+    int Mode = 0;
+    std::vector<int> Level{0, 0};
+    platform::Ref<platform::ui::Image> StartView;
+    platform::Ref<platform::ui::Canvas> TorvaCanvas;
+    platform::Ref<platform::SceneObject> pause, settingBtn;
+    platform::Ref<platform::ui::Button> SkipLevelBtn;
+    platform::Ref<platform::ui::Canvas> PopupCanvas, rateUsPopuo, MainCanvas;
+    platform::Ref<platform::SceneObject> Instruction;
+    platform::Ref<platform::SceneObject> Win, Loose, Pause, settingCan, videoNotAvailable;
+    platform::AssetName modeUnlockedImage;
+    platform::Ref<platform::SceneObject> WinEnd;
+    platform::Ref<platform::ui::Image> Watchvideo;
+    platform::Ref<platform::ui::Text> WatchvideoText;
+    platform::AssetName VideoAvailable, SuccessPop;
+    platform::Ref<platform::ui::Button> DoubleCoins;
+    platform::Ref<platform::ui::Image> HandIcons_Race;
+    bool timerStart = false;
+    platform::Ref<platform::ui::Image> SuccessBanner;
+    platform::Ref<platform::SceneObject> timeBar;
+    platform::Ref<platform::ui::Text> TimerText;
+    float timer = 0;
+    float minutes = 0, seconds = 0;
+    platform::AssetName Click, CoinsPick, SuccessSound;
+    platform::Ref<platform::audio::AudioSource> audioSource;
+    platform::Ref<platform::SceneObject> scoreBar, coinsBar;
+    platform::Ref<platform::ui::Text> ScoreText, coinsText;
+    int TotalScore = 0;
+    int levelReward = 0;
+    int rateCount = 0;
+    platform::vehicle::KitSettings* TorvaSettingsInstance = nullptr;
+    platform::Ref<platform::SceneObject> temp;
+
+    static void describe(platform::Schema<GameManager>& s);
+
+    void onCreate() override;
+    void onStart() override;
+    void onLateUpdate() override;
+    void onDestroy() override;
+
+    // Opening the run.
+    void LetsView();
+    void GuiOff();
+    void GuiOn();
+    void LevelInstructions();
+    void changeControls();
+    void ButtonClick();
+    void SucessSound();
+    void CoinsPickSound();
+    void rateUs();  // opens the game's store page
+    platform::vehicle::KitSettings& TorvaSettings();
+
+    // The end of the run and progress.
+    void LevelComplete();
+    void failLevel();
+    void updateLevels();
+    void NextLevel();
+    void HomeSuccess();
+    void Home();
+    void Restart();
+    void RestartNext();
+    void carStop();
+    void carStart();
+
+    // The zones of a mode (0 for a mode the scene has no list for).
+    int zoneCount(int mode) const;
+
+private:
+    platform::Routine ViewRoutine();
+    platform::Routine Instructions();
+    platform::Routine LevelSuccessful();
+    platform::Routine LevelFailed();
+    platform::Routine carStopRoutine();
+    void playOneShot(const platform::AssetName& clip);
+    void selectZone();
+    void setBodyKinematic(bool kinematic);
+};
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "Ground.h"
+
+#include "GameManager.h"
+#include "SuccecCamra.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace game {
+
+void Ground::describe(platform::Schema<Ground>& s) {
+    s.field("GM", &Ground::GM)
+        .field("preFeb", &Ground::preFeb)
+        .field("failPartical", &Ground::failPartical)
+        .field("x", &Ground::x)
+        .field("instantiatedCar", &Ground::instantiatedCar);
+}
+
+void Ground::onStart() { GM = platform::Runtime::current().findObjectOfType<GameManager>(); }
+
+void Ground::onTriggerEnter(platform::Collider& other) {
+    if (!other.object().compareTag("fail") || !GM) return;
+    GM->GuiOff();
+    setShown(failPartical, true);
+    startRoutine(wait());
+}
+
+platform::Routine Ground::wait() {
+    co_await platform::Seconds{0.1f};
+    setShown(GM->TorvaCanvas, false);
+    SuccecCamra* circling = GM->TorvaCamera ? GM->TorvaCamera->object().getComponent<SuccecCamra>() : nullptr;
+    if (!x && preFeb && GM->LevelCar) {
+        auto& rt = platform::Runtime::current();
+        platform::SceneObject* wreck = rt.instantiate(*preFeb);
+        const auto& car = GM->LevelCar->transform();
+        wreck->transform().setPosition(car.position());
+        wreck->transform().setRotation(car.rotation());
+        wreck->setActive(true);
+        instantiatedCar = wreck;
+        if (GM->TorvaCamera) GM->TorvaCamera->target = wreck;
+        if (circling) circling->Target = wreck;
+        x = true;
+    }
+    setShown(failPartical, false);
+    setShown(GM->LevelCar, false);
+    co_await platform::Seconds{0.5f};
+    if (GM->TorvaCamera) GM->TorvaCamera->setEnabled(false);
+    if (circling) {
+        circling->fail = true;
+        circling->setEnabled(true);
+    }
+    co_await platform::Seconds{1.0f};
+    setShown(GM->MainCanvas, false);
+    GM->failLevel();
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "registerMenuComponents.h"
+
+#include "EnviormentTexture.h"
+#include "RateUs.h"
+#include "TextureImplete.h"
+#include "changeTexture.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+namespace game {
+
+void registerMenuComponents() {
+    auto& r = platform::ComponentRegistry::instance();
+    r.add<TextureImplete>("TextureImplete");
+    r.add<changeTexture>("changeTexture");
+    r.add<EnviormentTexture>("EnviormentTexture");
+    r.add<RateUs>("RateUs");
+}
+
+}  // namespace game
