@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/physics/Rigidbody.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/SceneFile.h"
 
@@ -127,9 +128,13 @@ std::string AutomationScript::help() {
   click PATH                        press and release at the centre of an object's rect
   call PATH Type.Op [ARG]           call an operation (ARG: number, true/false, "text", @PATH)
   key NAME                          press a key for one frame
+  press NAME | release NAME         hold a key down from the next frame, or let it go
   store set KEY int|float|string V  write a store key
   print QUERY                       show a value
   expect QUERY == VALUE             fail unless the value matches (numbers within 1e-5)
+  wait QUERY == VALUE within S      advance frames until the value matches; fail after S seconds
+  autopilot on|off                  let the autopilot drive the running level's vehicle
+  place PATH X Y Z                  move an object (a body stops) to a world position
   dump [FILE]                       the scene tree as JSON
   screenshot FILE                   save the frame as PNG
   app-state foreground|background   the app leaving the screen or coming back
@@ -250,6 +255,18 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         std::string why = driver_.click(*o);
         return why.empty() ? true : fail("click " + a[1] + ": " + why);
     }
+    if (cmd == "place") {
+        if (a.size() != 5) return fail("place PATH X Y Z");
+        SceneObject* o = rt.find(a[1]);
+        if (!o) return fail("no object at " + a[1]);
+        double p[3];
+        for (int i = 0; i < 3; ++i)
+            if (!parseNumber(a[2 + i], p[i]) || !std::isfinite(p[i]) || std::abs(p[i]) > 1e6)
+                return fail("\"" + a[2 + i] + "\" is not a position");
+        o->transform().setPosition(glm::vec3(p[0], p[1], p[2]));
+        if (auto* body = o->getComponent<platform::physics::Rigidbody>()) body->setVelocity(glm::vec3(0.0f));
+        return true;
+    }
     if (cmd == "call") {
         if (a.size() < 3 || a.size() > 4) return fail("call needs PATH Type.Op [ARG]");
         SceneObject* o = rt.find(a[1]);
@@ -291,6 +308,11 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         op->call(*c, arg);
         return true;
     }
+    if (cmd == "press" || cmd == "release") {
+        if (a.size() != 2) return fail(cmd + " needs a key name");
+        std::string why = driver_.holdKey(a[1], cmd == "press");
+        return why.empty() ? true : fail(why);
+    }
     if (cmd == "key") {
         if (a.size() != 2) return fail("key needs a key name");
         std::string why = driver_.pressKey(a[1]);
@@ -324,6 +346,33 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         if (q.size() != used + 2 || q[used] != "==") return fail("expect QUERY == VALUE");
         if (!sameValue(*v, q[used + 1])) return fail("expected " + q[used + 1] + ", saw " + *v);
         return true;
+    }
+    if (cmd == "wait") {
+        // wait QUERY... == VALUE within SECONDS
+        if (a.size() < 6 || a[a.size() - 2] != "within") return fail("wait QUERY == VALUE within SECONDS");
+        double limit = 0;
+        if (!parseNumber(a.back(), limit) || !std::isfinite(limit) || limit < 0 || limit > 1e6)
+            return fail("\"" + a.back() + "\" is not a number of seconds from 0 to 1000000");
+        std::vector<std::string> q(a.begin() + 1, a.end() - 2);
+        size_t used = 0;
+        std::string why, last;
+        const int frames = static_cast<int>(limit * 60 + 0.5);
+        for (int f = 0;; ++f) {
+            auto v = query(q, used, why);
+            if (!v) return fail(why);
+            if (q.size() != used + 2 || q[used] != "==") return fail("wait QUERY == VALUE within SECONDS");
+            if (sameValue(*v, q[used + 1])) {
+                out = "after " + std::to_string(f) + " frames";
+                return true;
+            }
+            if (f >= frames) return fail("waited " + a.back() + " s for " + q[used + 1] + ", saw " + *v);
+            driver_.step();
+        }
+    }
+    if (cmd == "autopilot") {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return fail("autopilot on|off");
+        std::string why = driver_.autopilot(a[1] == "on");
+        return why.empty() ? true : fail(why);
     }
     if (cmd == "dump") {
         Json doc = dumpScene(rt);

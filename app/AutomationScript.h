@@ -21,6 +21,8 @@ public:
     // Empty on success, else what went wrong ("blocked by Canvas/Popup").
     virtual std::string click(platform::SceneObject& object) = 0;
     virtual std::string pressKey(const std::string& key) = 0;
+    // Holds a key down from the next frame until it is let go.
+    virtual std::string holdKey(const std::string& key, bool down) = 0;
     virtual std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) = 0;
     virtual std::optional<std::string> storeGet(const std::string& key) = 0;
     // Lines of a file in the data folder (analytics.jsonl, say); empty when there is none.
@@ -29,6 +31,8 @@ public:
     virtual void quit() = 0;
     // The app going to the background or coming back (window focus in the real game).
     virtual std::string appState(const std::string& state) = 0;
+    // Lets the autopilot drive the running level's vehicle, or stops it.
+    virtual std::string autopilot(bool on) = 0;
 };
 
 // The automation script: one command a line, run against the live game. `help` lists them.

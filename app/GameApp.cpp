@@ -12,7 +12,10 @@
 #include <thread>
 
 #include "game/ads/AdManagement.h"
+#include "game/GameSounds.h"
+#include "game/level/LevelAutopilot.h"
 #include "game/registry.h"
+#include "game/state/DeveloperSettings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
 
@@ -32,6 +35,7 @@ GameApp::GameApp(Options options)
       audio_(runtime_, silence_),
       events_(runtime_),
       tweens_(runtime_),
+      physics_(runtime_),
       adSdk_(runtime_, adNetworkSettings()),
       videoNetwork_(adSdk_),
       analytics_(dataDir_) {
@@ -41,7 +45,11 @@ GameApp::GameApp(Options options)
     game::AdManagement::settingsFolder = options_.assets / "settings";
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);
+    runtime_.addSystem(physics_);
+    settings_ = GameSettings::read(options_.assets / "settings" / "game.json");
+    game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
+    game::addGameSounds(audio_);
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
     runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script || options_.frames >= 0);
@@ -61,15 +69,21 @@ platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
     return settings;
 }
 
-std::string GameApp::startScene() const {
-    if (options_.scene) return *options_.scene;
-    const auto file = options_.assets / "settings" / "game.json";
+GameSettings GameSettings::read(const std::filesystem::path& file) {
+    GameSettings s;
     std::ifstream in(file);
     auto j = platform::Json::parse(in, nullptr, false);
-    if (j.is_object() && j.contains("startScene") && j["startScene"].is_string())
-        return j["startScene"].get<std::string>();
-    platform::Log::warning(file.string() + ": no \"startScene\"; starting on Demo");
-    return "Demo";
+    if (!j.is_object()) {
+        platform::Log::warning(file.string() + ": not a JSON object; starting on " + s.startScene);
+        return s;
+    }
+    if (auto it = j.find("startScene"); it != j.end() && it->is_string()) s.startScene = it->get<std::string>();
+    else platform::Log::warning(file.string() + ": no \"startScene\"; starting on " + s.startScene);
+    if (auto it = j.find("debugKeys"); it != j.end()) {
+        if (it->is_boolean()) s.debugKeys = it->get<bool>();
+        else platform::Log::warning(file.string() + ": \"debugKeys\" must be true or false; left off");
+    }
+    return s;
 }
 
 bool GameApp::quitting() const { return interrupted || os_.quitRequested(); }
@@ -82,6 +96,14 @@ std::string GameApp::pressKey(const std::string& key) {
     auto k = platform::input::keyFromName(key);
     if (!k) return "no key named \"" + key + "\"";
     scriptedInput_.tap(*k);  // down in the next frame, up in the one after
+    return {};
+}
+
+std::string GameApp::holdKey(const std::string& key, bool down) {
+    auto k = platform::input::keyFromName(key);
+    if (!k) return "no key named \"" + key + "\"";
+    if (down) scriptedInput_.press(*k);
+    else scriptedInput_.release(*k);
     return {};
 }
 
@@ -135,6 +157,8 @@ std::optional<size_t> GameApp::dataFileLines(const std::string& name) {
 std::string GameApp::screenshot(const std::string&) { return "this build draws nothing yet: no screenshot"; }
 
 void GameApp::quit() { os_.quit(); }
+
+std::string GameApp::autopilot(bool on) { return game::setLevelAutopilot(on); }
 
 std::string GameApp::appState(const std::string& state) {
     if (state == "foreground") adSdk_.notifyAppState(platform::ads::AppState::Foreground);
@@ -204,7 +228,7 @@ void GameApp::runInteractive() {
 int GameApp::run() {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
-    const std::string scene = startScene();
+    const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
     if (!runtime_.scenes().loadNow(scene)) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;

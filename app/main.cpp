@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--dump-scene", o.dumpScene, "Print the live scene tree as JSON at the end");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")->check(CLI::ExistingDirectory);
+    cli.add_flag("--debug-keys", o.debugKeys, "Developer shortcuts: x opens the level list, y wins the level");
     cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)");
     CLI11_PARSE(cli, argc, argv);
     app::GameApp game(std::move(o));

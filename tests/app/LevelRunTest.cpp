@@ -1,0 +1,170 @@
+// Whole level runs in the real game, headless: every level is won by the autopilot within its
+// time, and a recorded drive ends in the same state every time it is replayed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "game/level/CarTriger.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelManager.h"
+#include "platform/ui/Text.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+    // Opens level `level` of `mode` and runs it to the end of the countdown.
+void open(app::GameApp& game, int mode, int level) {
+        game.storeSet("selected_Mode", "int", std::to_string(mode));
+        game.storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", "int", std::to_string(level));
+        ASSERT_TRUE(game.runtime().scenes().loadNow("MainScene"));
+        for (int f = 0; f < 240 && !(game::GameManager::Instance && game::GameManager::Instance->timerStart); ++f)
+            game.step();
+        ASSERT_TRUE(game::GameManager::Instance && game::GameManager::Instance->timerStart);
+    }
+bool shown(app::GameApp& game, const char* path) {
+        platform::SceneObject* o = game.runtime().find(path);
+        return o && o->activeInHierarchy();
+    }
+
+
+class LevelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() /
+                  ("dunecrest-run-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dataDir); }
+
+    std::unique_ptr<app::GameApp> makeGame() {
+        app::Options o;
+        o.headless = true;
+        o.assets = DUNECREST_DATA_DIR;
+        o.dataDir = dataDir;
+        return std::make_unique<app::GameApp>(o);
+    }
+    fs::path dataDir;
+};
+
+struct LevelCase {
+    int mode, level;
+};
+class EveryLevel : public LevelRun, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(EveryLevel, IsWonByTheAutopilotWithinItsTime) {
+    auto game = makeGame();
+    open(*game, GetParam().mode, GetParam().level);
+    game::GameManager& gm = *game::GameManager::Instance;
+    const float allowed = gm.timer;
+    const bool flagged = gm.LM->rateUs;
+    ASSERT_EQ(game->autopilot(true), "");
+    const char* winPanel = GetParam().mode == 1 && GetParam().level == gm.zoneCount(1) - 1
+                               ? "PopupCanvas/WinEnd"
+                               : "PopupCanvas/Win";
+    int frames = 0;
+    bool asked = false;
+    while (!shown(*game, winPanel) && !shown(*game, "PopupCanvas/Loose") && frames < 60 * 400) {
+        if (shown(*game, "RatePopup")) {
+            asked = true;
+            EXPECT_EQ(game->click(*game->runtime().find("RatePopup/Panel/Later")), "");
+        }
+        game->step();
+        ++frames;
+    }
+    EXPECT_EQ(asked, flagged) << "the rating prompt comes where a level asks for it, and only there";
+    EXPECT_TRUE(shown(*game, winPanel)) << "after " << frames / 60.0 << " s, " << gm.timer
+                                        << " s left of " << allowed;
+    EXPECT_FALSE(shown(*game, "PopupCanvas/Loose"));
+    const auto* coins = game->runtime().find("MainCanvas/CoinsBar/Text");
+    std::cout << "mode " << GetParam().mode << " level " << GetParam().level << ": won with "
+              << gm.timer << " s of " << allowed << " left, coins "
+              << coins->getComponent<platform::ui::Text>()->text << "\n";
+}
+
+std::vector<LevelCase> allLevels() {
+    std::vector<LevelCase> all;
+    for (int mode = 0; mode < 2; ++mode)
+        for (int level = 0; level < 20; ++level) all.push_back({mode, level});
+    return all;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(allLevels()), [](const auto& info) {
+    return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.level);
+});
+
+// The vehicle's state, the clock and the counters, bit for bit.
+uint64_t stateHash(app::GameApp& game) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    game::GameManager& gm = *game::GameManager::Instance;
+    const auto& t = gm.LevelCar->transform();
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    const glm::vec3 v = gm.LevelCar->getComponent<platform::physics::Rigidbody>()->velocity();
+    mix(&p, sizeof p);
+    mix(&q, sizeof q);
+    mix(&v, sizeof v);
+    mix(&gm.timer, sizeof gm.timer);
+    mix(&gm.levelReward, sizeof gm.levelReward);
+    const int count = gm.LevelCar->getComponent<game::CarTriger>()->count;
+    mix(&count, sizeof count);
+    const uint64_t frame = game.runtime().time().frameCount();
+    mix(&frame, sizeof frame);
+    return h;
+}
+
+// Keys held and let go at recorded frames, on the third desert level.
+uint64_t replay(app::GameApp& game, int steerFrame) {
+    open(game, 0, 2);
+    struct Event {
+        int frame;
+        const char* key;
+        bool down;
+    };
+    const std::vector<Event> recording = {{0, "up", true},     {steerFrame, "right", true},
+                                          {150, "right", false}, {260, "left", true},
+                                          {300, "left", false},  {600, "up", false}};
+    size_t next = 0;
+    for (int f = 0; f < 720; ++f) {
+        while (next < recording.size() && recording[next].frame == f) {
+            game.holdKey(recording[next].key, recording[next].down);
+            ++next;
+        }
+        game.step();
+    }
+    return stateHash(game);
+}
+
+TEST_F(LevelRun, TheSameRecordedDriveEndsInTheSameState) {
+    uint64_t first = 0, second = 0, other = 0;
+    {
+        auto game = makeGame();
+        first = replay(*game, 90);
+    }
+    fs::remove_all(dataDir);
+    {
+        auto game = makeGame();
+        second = replay(*game, 90);
+    }
+    fs::remove_all(dataDir);
+    {
+        auto game = makeGame();
+        other = replay(*game, 91);  // one frame later on the wheel
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other) << "the hash must see a different drive";
+}
+
+}  // namespace
