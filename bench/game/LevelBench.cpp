@@ -43,6 +43,12 @@ struct Game {
         }
         return false;
     }
+    // Level 11 of the desert, the autopilot up to speed on its track.
+    bool startDrive() {
+        if (!open(0, 10) || !app->autopilot(true).empty()) return false;
+        for (int f = 0; f < 120; ++f) app->step();
+        return true;
+    }
     bool shown(const char* path) {
         platform::SceneObject* o = app->runtime().find(path);
         return o && o->activeInHierarchy();
@@ -58,19 +64,16 @@ BENCHMARK(BM_LoadMainScene)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_DrivingFrame(benchmark::State& state) {
     Game g;
-    if (!g.open(0, 10) || !g.app->autopilot(true).empty()) {
+    if (!g.startDrive()) {
         state.SkipWithError("level 11 did not start");
         return;
     }
-    for (int f = 0; f < 120; ++f) g.app->step();  // up to speed
     int frames = 0;
     for (auto _ : state) {
         g.app->step();
         if (++frames == 600) {  // keep it on the road: restart the drive from the line
             state.PauseTiming();
-            g.open(0, 10);
-            g.app->autopilot(true);
-            for (int f = 0; f < 120; ++f) g.app->step();
+            g.startDrive();
             frames = 0;
             state.ResumeTiming();
         }
@@ -81,20 +84,17 @@ BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond);
 // One physics step of the same drive, alone: the frame above minus this is the components.
 void BM_DrivingPhysicsStep(benchmark::State& state) {
     Game g;
-    if (!g.open(0, 10) || !g.app->autopilot(true).empty()) {
+    if (!g.startDrive()) {
         state.SkipWithError("level 11 did not start");
         return;
     }
-    for (int f = 0; f < 120; ++f) g.app->step();
     auto& world = *platform::physics::PhysicsWorld::current();
     int steps = 0;
     for (auto _ : state) {
         world.step();
         if (++steps == 600) {
             state.PauseTiming();
-            g.open(0, 10);
-            g.app->autopilot(true);
-            for (int f = 0; f < 120; ++f) g.app->step();
+            g.startDrive();
             steps = 0;
             state.ResumeTiming();
         }
