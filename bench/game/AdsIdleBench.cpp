@@ -1,5 +1,6 @@
 // What the ad service and the timer manager cost a frame once start-up is over and nothing
-// is showing: the start-up scene is run to its target scene, then frames are timed.
+// is showing: the start-up scene is run through the loading screen into the level, then
+// frames are timed, against the level opened directly.
 #include <benchmark/benchmark.h>
 
 #include "game/ads/AdManagement.h"
@@ -9,6 +10,8 @@
 #include "platform/ads/VideoNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/os/FakeOs.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenEngine.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/MemoryStore.h"
 
@@ -34,18 +37,22 @@ void BM_IdleFrameAfterStartup(benchmark::State& state) {
     ads::AdSdk sdk(rt, quietNetwork());
     ads::VideoNetwork video(sdk);
     analytics::Analytics analytics;
+    physics::PhysicsWorld world(rt);
+    rt.addSystem(world);
+    tween::TweenEngine tweens(rt);
+    rt.addSystem(tweens);
     game::AdManagement::settingsFolder = kData / "settings";
     rt.scenes().setSceneDirectory(kData / "scenes");
     rt.scenes().setWaitForBackgroundLoads(true);
     if (withAds) {
         rt.scenes().loadNow("SplashScene");
         rt.runFrames(60 * 15);  // consent, initialisation, preloads, the timed loader, its ad
-        if (rt.scenes().activeSceneName() != "Demo" || !game::AdManagement::instance ||
+        if (rt.scenes().activeSceneName() != "MainScene" || !game::AdManagement::instance ||
             !game::AdManagement::instance->isAdInitialized)
             state.SkipWithError("start-up did not reach its target scene with ads initialised");
         game::TimersManager::Instance();  // the manager lives on, idle, as after a panel
     } else {
-        rt.scenes().loadNow("Demo");
+        rt.scenes().loadNow("MainScene");
         rt.runFrames(60);
     }
     for (auto _ : state) rt.frame();
