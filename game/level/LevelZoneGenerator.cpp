@@ -1,5 +1,7 @@
 #include "LevelZoneGenerator.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -407,6 +409,17 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
         {"children", std::move(children)}};
 }
 
+namespace {
+
+// The cores this process may run on (a container or taskset may allow fewer than the machine has).
+size_t usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 Json generateLevelZones(const Json& request, const std::filesystem::path& dataRoot,
                         std::string& error) {
     auto text = [&](const char* key, std::string& out, bool required) {
@@ -443,8 +456,7 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
         for (size_t k = next++; k < built.size(); k = next++)
             built[k] = generateLevelZone(*d, k, controller, ground);
     };
-    const size_t helpers =
-        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+    const size_t helpers = std::min<size_t>(usableCores(), 8) - 1;
     std::vector<std::thread> threads;
     for (size_t i = 0; i < std::min(helpers, built.size()); ++i) threads.emplace_back(work);
     work();
