@@ -358,14 +358,16 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         std::string why, last;
         const int frames = static_cast<int>(limit * 60 + 0.5);
         for (int f = 0;; ++f) {
+            // What is not there yet (an object a scene load will bring) is waited for too.
             auto v = query(q, used, why);
-            if (!v) return fail(why);
-            if (q.size() != used + 2 || q[used] != "==") return fail("wait QUERY == VALUE within SECONDS");
-            if (sameValue(*v, q[used + 1])) {
+            if (!v && why.rfind("unknown query", 0) == 0) return fail(why);
+            if (v && (q.size() != used + 2 || q[used] != "==")) return fail("wait QUERY == VALUE within SECONDS");
+            if (v && sameValue(*v, q[used + 1])) {
                 out = "after " + std::to_string(f) + " frames";
                 return true;
             }
-            if (f >= frames) return fail("waited " + a.back() + " s for " + q[used + 1] + ", saw " + *v);
+            if (f >= frames)
+                return fail("waited " + a.back() + " s for " + q.back() + ", saw " + (v ? *v : why));
             driver_.step();
         }
     }

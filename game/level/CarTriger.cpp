@@ -77,9 +77,11 @@ platform::Routine CarTriger::coinsDest() {
 }
 
 void CarTriger::finish(platform::SceneObject& finishTrigger) {
-    if (!GM) return;
-    // Past the line the clock stops: the second before the gate must not time the level out.
+    if (!GM || GM->runEnd() == GameManager::RunEnd::Failed) return;
+    // Past the line the clock stops and the run can only be won: the second before the gate
+    // must not time it out, and a fall after the line is no crash.
     GM->timerStart = false;
+    GM->markWon();
     setShown(GM->TorvaCanvas, false);
     if (auto* body = object().getComponent<Rigidbody>()) body->setDrag(6);
     setShown(SucParti, true);

@@ -131,6 +131,7 @@ void GameManager::onStart() {
     if (ScoreText) ScoreText->setText(std::to_string(TotalScore));
 
     Mode = state::read(state::kSelectedMode);
+    playedMode_ = Mode;
     setShown(LevelStart, true);
     setShown(LevelEnd, true);
     if (TextureImplete::Instance) TextureImplete::Instance->ImpletementTexture();
@@ -322,11 +323,13 @@ void GameManager::onLateUpdate() {
     if (TimerText) TimerText->setText(twoDigits(minutes) + ":" + twoDigits(seconds));
     if (timer <= 0) {
         timerStart = false;
-        startRoutine(LevelFailed());
+        startFailure();
     }
 }
 
 void GameManager::LevelComplete() {
+    if (runEnd_ == RunEnd::Failed) return;
+    runEnd_ = RunEnd::Won;
     rateCount = state::read(state::IntKey{state::kRated.name});
     if (rateCount != 0 || !LM || !LM->rateUs) {
         startRoutine(LevelSuccessful());
@@ -377,6 +380,13 @@ platform::Routine GameManager::LevelSuccessful() {
 
 void GameManager::failLevel() {
     timerStart = false;
+    startFailure();
+}
+
+void GameManager::startFailure() {
+    if (runEnd_ == RunEnd::Won || failureStarted_) return;
+    runEnd_ = RunEnd::Failed;
+    failureStarted_ = true;
     startRoutine(LevelFailed());
 }
 
@@ -399,6 +409,9 @@ void GameManager::updateLevels() {
             state::write(state::kModeChangeInMainScene, 1);
             return;
         }
+        // Switched to snow by this run's desert finale: no snow level was played, and saving
+        // one would put the player's snow progress back to the start.
+        if (playedMode_ != 1) return;
         if (changed != 1 || Level[1] >= zoneCount(1) - 1) return;
         if (progress) progress->UpdateLevel(state::kSavedLevelM2.name, Level[1]);
     } else if (Mode == 0) {
@@ -430,6 +443,8 @@ platform::Routine GameManager::carStopRoutine() {
 }
 
 void GameManager::carStart() {
+    runEnd_ = RunEnd::None;
+    failureStarted_ = false;
     timerStart = true;
     setBodyKinematic(false);
 }

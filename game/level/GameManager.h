@@ -115,6 +115,17 @@ public:
     // The zones of a mode (0 for a mode the scene has no list for).
     int zoneCount(int mode) const;
 
+    // How the run has ended so far. One run ends once: a time-out or a crash after the finish,
+    // or a finish after the run failed, changes nothing. carStart (resume, respawn) reopens it.
+    enum class RunEnd { None, Won, Failed };
+    RunEnd runEnd() const { return runEnd_; }
+    // The finish line was crossed: from now on the run can only be won.
+    void markWon() { runEnd_ = RunEnd::Won; }
+    // The vehicle crashed: from now on the run can only fail (failLevel follows).
+    void markFailed() {
+        if (runEnd_ == RunEnd::None) runEnd_ = RunEnd::Failed;
+    }
+
 private:
     platform::Routine ViewRoutine();
     platform::Routine Instructions();
@@ -124,6 +135,11 @@ private:
     void playOneShot(const platform::AssetName& clip);
     void selectZone();
     void setBodyKinematic(bool kinematic);
+    void startFailure();
+
+    RunEnd runEnd_ = RunEnd::None;
+    bool failureStarted_ = false;
+    int playedMode_ = 0;  // the mode this run was opened in
 };
 
 }  // namespace game

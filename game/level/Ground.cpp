@@ -18,7 +18,8 @@ void Ground::describe(platform::Schema<Ground>& s) {
 void Ground::onStart() { GM = platform::Runtime::current().findObjectOfType<GameManager>(); }
 
 void Ground::onTriggerEnter(platform::Collider& other) {
-    if (!other.object().compareTag("fail") || !GM) return;
+    if (!other.object().compareTag("fail") || !GM || GM->runEnd() == GameManager::RunEnd::Won) return;
+    GM->markFailed();
     GM->GuiOff();
     setShown(failPartical, true);
     startRoutine(wait());

@@ -9,6 +9,9 @@ namespace game {
 
 namespace {
 
+constexpr size_t kMaxPieces = 200;
+constexpr float kMaxLength = 10000;  // metres; the longest level is under 3 km
+
 using platform::Json;
 
 std::string join(const std::string& where, const std::string& key) {
@@ -192,8 +195,8 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
 
     const Json* track = r.list(j, "track", at, true);
     if (!track) return;
-    if (track->empty()) {
-        r.fail(at + ".track", "needs at least one piece");
+    if (track->empty() || track->size() > kMaxPieces) {
+        r.fail(at + ".track", "needs from 1 to " + std::to_string(kMaxPieces) + " pieces");
         return;
     }
     for (size_t i = 0; i < track->size(); ++i) {
@@ -208,6 +211,12 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
         return;
     }
     const float length = level.length();
+    // Bounds the map, and with it the terrain grid the level makes.
+    if (!(length <= kMaxLength)) {
+        r.fail(at + ".track", "is " + std::to_string(static_cast<int>(length)) + " m long; at most " +
+                                  std::to_string(static_cast<int>(kMaxLength)) + " m");
+        return;
+    }
     // Things along the track sit between the start and the finish, clear of both.
     const double lo = LevelDescription::kStartAt + 6, hi = length - 4;
 

@@ -439,6 +439,11 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
     if (!text("source", source, true) || !text("controller", controller, false) ||
         !text("ground", ground, false))
         return Json();
+    // The scene file names it: it may only name a file under the data folder.
+    if (source.empty() || !platform::codec::isValidAssetName(source)) {
+        error = "LevelZones: \"" + source + "\" is not a file under the data folder";
+        return Json();
+    }
     std::optional<LevelDescription> d = LevelDescription::load(dataRoot / source, error);
     if (!d) return Json();
     if (auto it = request.find("mode"); it != request.end()) {

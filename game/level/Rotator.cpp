@@ -35,8 +35,11 @@ void Rotator::onUpdate() {
         t.setPosition(p + (e - p) * std::clamp(lerpr, 0.0f, 1.0f));
         lerpr += dt * 0.001f * 3.0f;
     }
-    // As written: a new wait every frame while set; the first to end destroys the coin.
-    if (dest) startRoutine(destroyLater());
+    // One wait from the frame `dest` is seen: the coin goes 0.7 s later.
+    if (dest && !destroying_) {
+        destroying_ = true;
+        startRoutine(destroyLater());
+    }
 }
 
 platform::Routine Rotator::destroyLater() {

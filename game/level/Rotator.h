@@ -23,6 +23,7 @@ public:
 
 private:
     platform::Routine destroyLater();
+    bool destroying_ = false;
 };
 
 }  // namespace game

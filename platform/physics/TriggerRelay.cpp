@@ -27,7 +27,7 @@ void TriggerRelay::onTriggerEnter(platform::Collider& other) {
     if (other.isDestroyed()) return;
     SceneObject* to = target.get();
     if (!to) {
-        if (!std::exchange(warned_, true))
+        if (!std::exchange(warnedNoTarget_, true))
             Log::warning("TriggerRelay on " + object().path() + ": no target, enters go nowhere");
         return;
     }
@@ -35,7 +35,7 @@ void TriggerRelay::onTriggerEnter(platform::Collider& other) {
     const bool first = reached.empty();
     if (first) reached.push_back(&object());
     if (std::find(reached.begin(), reached.end(), to) != reached.end()) {
-        if (!std::exchange(warned_, true))
+        if (!std::exchange(warnedLoop_, true))
             Log::warning("TriggerRelay on " + object().path() + ": target " + to->path() +
                          " leads back to an object the enter already reached; not passed on");
     } else {

@@ -18,7 +18,8 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    bool warned_ = false;  // one line per relay, not one per crash
+    bool warnedNoTarget_ = false;  // one line per relay and kind, not one per crash
+    bool warnedLoop_ = false;
 };
 
 }  // namespace platform::physics

@@ -69,13 +69,13 @@ void Runtime::frame(float unscaledStep) {
     runStarts();
     for (size_t i = 0, n = updating_.size(); i < n && i < updating_.size(); ++i) {
         Component* c = updating_[i];
-        if (c && c->started_ && !c->doomed_) c->onUpdate();
+        if (c && c->live_ && c->started_ && !c->doomed_) c->onUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onUpdate();
     routines_.resumeTimed(time_);
     for (size_t i = 0, n = updating_.size(); i < n && i < updating_.size(); ++i) {
         Component* c = updating_[i];
-        if (c && c->started_ && !c->doomed_) c->onLateUpdate();
+        if (c && c->live_ && c->started_ && !c->doomed_) c->onLateUpdate();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onRender();
     routines_.resumeEndOfFrame(time_);
@@ -375,11 +375,11 @@ void Runtime::processDestroys() {
     compact();
 }
 
+// A component keeps its place in the list while it is switched off, so switching it back on
+// (within a frame or later) keeps its turn; only destruction takes the place away.
 void Runtime::setLive(Component& c, bool live) {
     c.live_ = live;
-    if (!live) {
-        dropLive(c);
-    } else if (c.liveSlot_ == SIZE_MAX) {
+    if (live && c.liveSlot_ == SIZE_MAX) {
         c.liveSlot_ = updating_.size();
         updating_.push_back(&c);
     }

@@ -105,8 +105,8 @@ private:
     SceneManager scenes_;
     std::vector<System*> systems_;
     std::vector<Component*> components_;
-    // The live ones, in the order they went live: what updates walk, so a scene full of
-    // inactive objects (every level zone but one) costs nothing per frame.
+    // Those that have been live, in the order they first went live: what updates walk, so a
+    // scene full of never-shown objects (every level zone but one) costs nothing per frame.
     std::vector<Component*> updating_;
     size_t updatingFree_ = 0;
     std::vector<Component*> pendingStarts_;

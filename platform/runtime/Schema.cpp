@@ -77,19 +77,21 @@ bool readFloat(const Json& j, float& out, FieldContext& ctx) {
     return false;
 }
 
+bool isValidAssetName(std::string_view s) {
+    bool ok = s.size() < 256 && (s.empty() || (s.front() != '/' && s.back() != '/'));
+    for (char ch : s)
+        ok = ok && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' ||
+                    ch == '.' || ch == '/' || ch == ' ');
+    return ok && s.find("..") == std::string_view::npos && s.find("//") == std::string_view::npos;
+}
+
 bool readAssetName(const Json& j, AssetName& out, FieldContext& ctx) {
     if (!j.is_string()) {
         ctx.fail("expected an asset name, got " + describe(j));
         return false;
     }
     std::string s = j.get<std::string>();
-    // Asset names become paths under data/: plain segments only.
-    bool ok = s.size() < 256 && (s.empty() || (s.front() != '/' && s.back() != '/'));
-    for (char ch : s)
-        ok = ok && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' ||
-                    ch == '.' || ch == '/' || ch == ' ');
-    ok = ok && s.find("..") == std::string::npos && s.find("//") == std::string::npos;
-    if (!ok) {
+    if (!isValidAssetName(s)) {
         ctx.fail("\"" + s + "\" is not a valid asset name (letters, digits, _-. and / between names)");
         return false;
     }

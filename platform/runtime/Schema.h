@@ -68,6 +68,8 @@ std::string describe(const Json& j);  // "a string \"x\"", "the number 3.5", ...
 bool readInt(const Json& j, int& out, FieldContext& ctx);
 bool readFloat(const Json& j, float& out, FieldContext& ctx);
 bool readAssetName(const Json& j, AssetName& out, FieldContext& ctx);
+// Asset names become paths under data/: plain segments of letters, digits, _-. and spaces.
+bool isValidAssetName(std::string_view name);
 bool readColor(const Json& j, Color& out, FieldContext& ctx);
 Json writeRef(const SceneObject* object);
 bool readBinding(const Json& j, Binding& out, FieldContext& ctx);

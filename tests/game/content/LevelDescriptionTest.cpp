@@ -26,6 +26,15 @@ Json goodFile() {
 }
 
 TEST(LevelDescription, ReadsAGoodFile) {
+    // A track far longer than any level: refused before it makes a map of that size.
+    {
+        Json file = goodFile();
+        for (int i = 0; i < 30; ++i) file["levels"][0]["track"].push_back(Json{{"straight", 400}});
+        std::string error;
+        EXPECT_FALSE(LevelDescription::parse("levels/long.json", file.dump(), error));
+        EXPECT_NE(error.find("levels[0].track: is "), std::string::npos) << error;
+        EXPECT_NE(error.find("at most 10000 m"), std::string::npos) << error;
+    }
     std::string error;
     auto d = LevelDescription::parse("good.json", goodFile().dump(), error);
     ASSERT_TRUE(d) << error;
@@ -64,6 +73,7 @@ TEST(LevelDescription, BadValuesNameTheFileLevelAndKey) {
              Case{"/levels/0/crash/0/to", 62, "levels[0].crash[0].to: must lie"},
              Case{"/materials/road", 3, "materials.road: expected a name"},
              Case{"/mode", 2, "mode: must be between 0 and 1"},
+             Case{"/levels/0/track", Json::array(), "levels[0].track: needs from 1 to 200 pieces"},
          }) {
         Json file = goodFile();
         file[Json::json_pointer(c.pointer)] = c.value;

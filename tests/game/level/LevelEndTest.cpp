@@ -137,7 +137,9 @@ TEST_P(Rating, SubmittingIsFinalAndOnlyAGoodRatingOpensTheStorePage) {
               "ui/face" + std::to_string(GetParam().stars));
     prompt->SubmitRating();
     ASSERT_EQ(os.links().size(), GetParam().storePage ? 1u : 0u);
-    if (GetParam().storePage) EXPECT_EQ(os.links()[0].url, "dunecrest-store://game/dunecrest");
+    if (GetParam().storePage) {
+        EXPECT_EQ(os.links()[0].url, "dunecrest-store://game/dunecrest");
+    }
     EXPECT_TRUE(shown("RatePopup/Thanks"));
     EXPECT_FALSE(shown("RatePopup/Stars"));
     EXPECT_TRUE(state::isSet(state::kRated));
@@ -165,6 +167,21 @@ TEST_F(LevelEnd, WinningTheLastDesertLevelUnlocksSnowAndSavesNoLevel) {
     EXPECT_EQ(state::read(state::kModeChangeInMainScene), 1);
     EXPECT_FALSE(store.hasKey("SavedLevel_M2"));
     EXPECT_EQ(state::read(state::kSavedLevelM1), 2);
+}
+
+// A player who reached snow level 5 replays the desert finale: the switch to snow must not put
+// the snow progress back to its first level.
+TEST_F(LevelEnd, ReplayingTheDesertFinaleKeepsSnowProgress) {
+    state::write(state::kModeChangeInMainScene, 1);
+    state::write(state::kSavedLevelM2, 5);
+    state::write(state::kUnlockedLevelM2, 5);
+    startDriving(0, 2);
+    gm().LevelComplete();
+    seconds(2.1);
+    gm().NextLevel();
+    EXPECT_EQ(state::read(state::kSelectedMode), 1);
+    EXPECT_EQ(state::read(state::kSavedLevelM2), 5);
+    EXPECT_EQ(state::read(state::kUnlockedLevelM2), 5);
 }
 
 TEST_F(LevelEnd, WinningTheLastSnowLevelShowsTheFinalPanelAndKeepsProgress) {

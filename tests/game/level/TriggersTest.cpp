@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/TriggerRelay.h"
@@ -119,6 +121,40 @@ TEST_F(Triggers, ALevelsCrashVolumeRelaysToTheOneCrashHandler) {
     volume.addComponent<platform::physics::TriggerRelay>().target = &obj("Ground");
     volume.sendTriggerEnter(colliderOf(obj("Car/Sensor")));
     EXPECT_TRUE(shown("FailParticles"));
+}
+
+// One run ends once: whatever comes second is ignored, and the fail routine runs only once.
+TEST_F(Triggers, ARunEndsOnceWhateverComesSecond) {
+    struct Case {
+        const char* name;
+        std::function<void()> first, second;
+        bool won;
+    };
+    auto finish = [this] { car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(zoneChild("Finish"))); };
+    auto crash = [this] {
+        obj("Ground").getComponent<Ground>()->onTriggerEnter(colliderOf(obj("Car/Sensor")));
+    };
+    auto timeOut = [this] { gm().timer = 0.5f * kStep; };
+    for (const Case& c : {Case{"time-out, then the finish", timeOut, finish, false},
+                          Case{"the finish, then a fall", finish, crash, true},
+                          Case{"a crash, then a time-out", crash, timeOut, false},
+                          Case{"a crash, then the finish", crash, finish, false}}) {
+        SCOPED_TRACE(c.name);
+        runtime.unloadAll();
+        startDriving(0, 0);
+        seconds(1);
+        sdk->network().calls().clear();
+        c.first();
+        seconds(0.3);
+        c.second();
+        seconds(5);
+        EXPECT_EQ(shown("PopupCanvas/Win"), c.won);
+        EXPECT_EQ(shown("PopupCanvas/Loose"), !c.won);
+        EXPECT_EQ(sdk->network().calls().count("interstitial.show"), 1);
+        if (c.won) {
+            EXPECT_EQ(runtime.activeScene().find("Wreck"), nullptr);
+        }
+    }
 }
 
 struct MotorCase {

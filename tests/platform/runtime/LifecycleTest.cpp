@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Probe.h"
 
 using namespace platform;
@@ -141,6 +143,61 @@ public:
         startRoutine(Timed());
     }
 };
+
+// Runs an action from inside its own update, once.
+struct Meddler : Component {
+    std::function<void()> action;
+    void onUpdate() override {
+        if (auto a = std::exchange(action, nullptr)) a();
+        Probe::journal().push_back(object().name() + ":update");
+    }
+};
+
+// What an update does to others takes effect within the same frame, in a stable order.
+TEST_F(Lifecycle, SwitchingOthersFromAnUpdateKeepsTheirTurn) {
+    SceneObject& m = rt.createObject("M");
+    auto& meddler = m.addComponent<Meddler>();
+    SceneObject& b = rt.createObject("B");
+    b.addComponent<Probe>();
+    SceneObject& c = rt.createObject("C");
+    c.addComponent<Probe>();
+    rt.frame();
+    take();
+
+    // Off and on again before its turn: it still updates this frame, in its place.
+    meddler.action = [&] {
+        b.setActive(false);
+        b.setActive(true);
+    };
+    rt.frame();
+    auto updates = [&] {
+        Lines u;
+        for (const auto& l : take())
+            if (l.ends_with(":update")) u.push_back(l);
+        return u;
+    };
+    EXPECT_EQ(updates(), (Lines{"M:update", "B:update", "C:update"}));
+    rt.frame();
+    EXPECT_EQ(updates(), (Lines{"M:update", "B:update", "C:update"})) << "the order holds";
+
+    // Switched off before its turn: no update; destroyed before its turn: no update, and gone.
+    meddler.action = [&] {
+        b.setActive(false);
+        rt.destroy(c);
+    };
+    rt.frame();
+    EXPECT_EQ(updates(), (Lines{"M:update"}));
+    b.setActive(true);
+    rt.frame();
+    EXPECT_EQ(updates(), (Lines{"M:update", "B:update"}));
+
+    // Made during an update: created and enabled at once, first updated after its start.
+    meddler.action = [&] { rt.createObject("D").addComponent<Probe>(); };
+    rt.frame();
+    EXPECT_EQ(updates(), (Lines{"M:update", "B:update"}));
+    rt.frame();
+    EXPECT_EQ(updates(), (Lines{"M:update", "B:update", "D:update"}));
+}
 
 TEST_F(Lifecycle, FrameOrderRunsInputPhysicsStartsUpdatesRoutinesLateRenderEndOfFrame) {
     SceneObject& o = rt.createObject("A");
