@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include <stb_image.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "SpriteCatalog.h"
+
+namespace tools::sprites {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = DUNECREST_DATA_DIR;
+
+// Every string in the scene files that names an interface sprite, whatever field holds it.
+std::set<std::string> spriteNamesInScenes() {
+    std::set<std::string> names;
+    auto walk = [&](auto&& self, const nlohmann::json& j) -> void {
+        if (j.is_string()) {
+            const auto& s = j.get_ref<const std::string&>();
+            if (s.starts_with("ui/")) names.insert(s);
+        }
+        if (j.is_structured())
+            for (const auto& child : j) self(self, child);
+    };
+    for (const auto& e : fs::directory_iterator(kData / "scenes")) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_FALSE(doc.is_discarded()) << e.path() << " does not parse";
+        walk(walk, doc);
+    }
+    return names;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Relative path -> contents of every file under dir.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = readBytes(e.path());
+    return files;
+}
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& tag)
+        : path_(fs::temp_directory_path() /
+                ("sprites-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        fs::remove_all(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int runTool(const fs::path& out) {
+    std::string command = std::string("'") + MAKE_SPRITES + "' '" + out.string() + "' 2>/dev/null";
+    return std::system(command.c_str());
+}
+
+TEST(SceneSprites, EveryNameUsedInScenesIsAPngWithVisiblePixels) {
+    auto names = spriteNamesInScenes();
+    ASSERT_FALSE(names.empty()) << "no ui/ names found under " << kData / "scenes";
+    for (const auto& name : names) {
+        fs::path file = kData / "sprites" / (name + ".png");
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << file << ": " << stbi_failure_reason();
+        bool visible = false;
+        for (int i = 0; i < w * h && !visible; ++i) visible = pixels[i * 4 + 3] > 0;
+        stbi_image_free(pixels);
+        EXPECT_TRUE(visible) << file << " is fully transparent";
+        EXPECT_GE(std::min(w, h), 64) << file;
+        EXPECT_LE(std::max(w, h), 512) << file;
+    }
+}
+
+TEST(SceneSprites, CatalogueDrawsEveryNameUsedInScenes) {
+    for (const auto& name : spriteNamesInScenes())
+        EXPECT_NE(SpriteCatalog::find(name), nullptr) << name << " is used but never drawn";
+}
+
+// Art that runs into the edge of its image is clipped: a slip in the drawing coordinates.
+TEST(SpriteCatalog, NoSpriteIsClippedAtItsEdges) {
+    for (const auto& recipe : SpriteCatalog::recipes()) {
+        Canvas c = SpriteCatalog::render(recipe);
+        float edge = 0.0f;
+        for (int x = 0; x < c.width(); ++x)
+            edge = std::max({edge, c.pixel(x, 0).a, c.pixel(x, c.height() - 1).a});
+        for (int y = 0; y < c.height(); ++y)
+            edge = std::max({edge, c.pixel(0, y).a, c.pixel(c.width() - 1, y).a});
+        EXPECT_LT(edge, 0.05f) << recipe.name;
+    }
+}
+
+// Same bytes on every run, and the committed files are exactly what the tool draws now: art
+// changed in code but not regenerated shows up here.
+TEST(MakeSprites, RunsWriteTheSameBytesAsEachOtherAndAsTheCommittedFiles) {
+    TempDir first("a"), second("b");
+    ASSERT_EQ(runTool(first.path()), 0);
+    ASSERT_EQ(runTool(second.path()), 0);
+    auto a = snapshot(first.path()), b = snapshot(second.path());
+    auto committed = snapshot(kData / "sprites");
+    EXPECT_EQ(a.size(), SpriteCatalog::recipes().size());
+    EXPECT_EQ(a.size(), committed.size()) << "stale or missing files under " << kData / "sprites";
+    for (const auto& [name, bytes] : a) {
+        auto other = b.find(name);
+        ASSERT_NE(other, b.end()) << name << " missing from the second run";
+        EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
+        auto kept = committed.find(name);
+        EXPECT_TRUE(kept != committed.end() && kept->second == bytes)
+            << name
+            << " under data/sprites is not what the tool draws: run make-sprites data/sprites";
+    }
+}
+
+TEST(MakeSprites, UnwritableFolderFailsWithExitCode) {
+    TempDir dir("blocked");
+    std::ofstream(dir.path().string()) << "a file where the folder should be";
+    EXPECT_NE(runTool(dir.path()), 0);
+}
+
+}  // namespace
+}  // namespace tools::sprites
