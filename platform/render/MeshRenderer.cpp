@@ -14,7 +14,8 @@ void MeshRenderer::describe(Schema<MeshRenderer>& s) {
     s.field("mesh", &MeshRenderer::mesh, meshKindNames())
         .field("size", &MeshRenderer::size)
         .field("materials", &MeshRenderer::materials_)
-        .field("castShadow", &MeshRenderer::castShadow);
+        .field("castShadow", &MeshRenderer::castShadow)
+        .field("model", &MeshRenderer::model);
 }
 
 void MeshRenderer::setSharedMaterials(std::vector<std::string> list) {

@@ -25,6 +25,8 @@ public:
     MeshKind mesh = MeshKind::Box;
     glm::vec3 size{1.0f};  // the primitive's extent before the object's scale
     bool castShadow = true;
+    // Which vehicle model a car draws as (0..3); other meshes ignore it.
+    int model = 0;
 
     static void describe(Schema<MeshRenderer>& s);
 

@@ -39,14 +39,16 @@ TEST_F(MeshRendererTest, SceneFieldsAndDefaults) {
     EXPECT_EQ(plain.mesh, MeshKind::Box);
     EXPECT_EQ(plain.size, glm::vec3(1.0f));
     EXPECT_TRUE(plain.castShadow);
+    EXPECT_EQ(plain.model, 0);
     EXPECT_TRUE(plain.materials().empty());
 
     MeshRenderer& set = load(
         R"({"mesh": "cylinder", "size": [2, 0.5, 3], "materials": ["car_base", "car_color_0"],
-            "castShadow": false})");
+            "castShadow": false, "model": 2})");
     EXPECT_EQ(set.mesh, MeshKind::Cylinder);
     EXPECT_EQ(set.size, glm::vec3(2, 0.5f, 3));
     EXPECT_FALSE(set.castShadow);
+    EXPECT_EQ(set.model, 2);
     EXPECT_EQ(set.sharedMaterials(), (Names{"car_base", "car_color_0"}));
 }
 

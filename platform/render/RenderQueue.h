@@ -1,0 +1,91 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Renderer.h"
+#include "platform/runtime/Color.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+class Runtime;
+class SceneObject;
+}  // namespace platform
+namespace platform::physics {
+class HeightfieldCollider;
+class MeshCollider;
+}  // namespace platform::physics
+namespace platform::vehicle {
+class CarController;
+}
+namespace platform::ui {
+class Graphic;
+class Canvas;
+}  // namespace platform::ui
+
+namespace platform::render {
+
+class Camera;
+class MeshRenderer;
+
+// One visible MeshRenderer and where it stands.
+struct MeshItem {
+    const MeshRenderer* renderer = nullptr;
+    glm::mat4 world{1.0f};
+    const vehicle::CarController* car = nullptr;                // drawn as a vehicle model
+    const physics::HeightfieldCollider* heightfield = nullptr;  // mesh "collider" sources
+    const physics::MeshCollider* triangles = nullptr;
+};
+
+// One visible UI graphic, ready to draw: its rect in frame pixels (origin bottom left), its
+// colour with canvas-group alpha and widget tint applied, and how many pixels a canvas unit is.
+struct UiItem {
+    const ui::Graphic* graphic = nullptr;
+    ui::Rect rect;
+    Color color;
+    float unitPixels = 1.0f;
+};
+
+// A particle effect that is showing this frame.
+struct EffectItem {
+    enum class Kind { Finish, Crash };
+    Kind kind = Kind::Finish;
+    const SceneObject* object = nullptr;
+    glm::vec3 position{0.0f};
+};
+
+// What one frame draws, gathered from the scene in draw order. Both renderers read it, so their
+// counts agree on what is visible.
+class RenderQueue {
+public:
+    // Objects by these names play their effect while active; an active "Snow" object switches
+    // the whole scene to snow light and falling snow.
+    static constexpr const char* kFinishEffect = "FinishParticles";
+    static constexpr const char* kCrashEffect = "CrashParticles";
+    static constexpr const char* kSnowSwitch = "Snow";
+    static constexpr const char* kShadowTag = "Player";
+
+    void collect(Runtime& runtime, glm::ivec2 pixels);
+
+    // Draw calls and triangles of the scene's meshes and the interface, one call per mesh slot
+    // group and per graphic; the sky, shadows and effects are the GL renderer's own extras.
+    RenderStats count() const;
+
+    const Camera* camera = nullptr;
+    glm::mat4 cameraWorld{1.0f};
+    bool snow = false;
+    std::vector<MeshItem> meshes;
+    std::vector<size_t> shadowCasters;  // indexes into meshes of objects tagged "Player"
+    std::vector<EffectItem> effects;
+    std::vector<UiItem> interface;
+
+    // Glyphs a text draws (every code point but spaces and line breaks), two triangles each.
+    static size_t visibleGlyphs(const std::string& text);
+    static uint64_t meshTriangles(const MeshItem& item);
+
+private:
+    void collectInterface(Runtime& runtime, glm::ivec2 pixels);
+};
+
+}  // namespace platform::render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+class Runtime;
+}
+
+namespace platform::render {
+
+// What the last frame cost the renderer.
+struct RenderStats {
+    uint32_t drawCalls = 0;
+    uint64_t triangles = 0;
+};
+
+// Draws the active scene as the camera sees it (Camera::main(), MeshRenderers, lights, sky,
+// effects), then every canvas of the interface model on top. The app calls draw() once a frame
+// after the runtime's frame, and presents the result itself.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draws into a frame of `pixels` (the window's drawable size).
+    virtual void draw(Runtime& runtime, glm::ivec2 pixels) = 0;
+    // Writes the last drawn frame as a PNG; "" on success, else why not.
+    virtual std::string screenshot(const std::filesystem::path& file) = 0;
+    virtual RenderStats lastFrame() const = 0;
+};
+
+}  // namespace platform::render

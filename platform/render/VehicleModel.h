@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "MeshBuilder.h"
+
+namespace platform::vehicle {
+class CarController;
+}
+
+namespace platform::render {
+
+// A car's look, split by what it is drawn with: the base (slot 0: chassis, bumpers, lamps), the
+// paint (slot 1), the windows ("glass") and one wheel ("tyre", hub included) drawn four times.
+struct VehicleParts {
+    MeshData base, paint, glass, wheel;
+};
+
+// The 4x4 models a MeshRenderer picks with its `model` field, built from primitives around a
+// chassis box of the given size (the car's own axes: +z forward, +y up), so the same model fits
+// whatever chassis the physics uses.
+class VehicleModel {
+public:
+    static constexpr int kModels = 4;
+    static constexpr int kBodyGroups = 3;  // base, paint, glass
+    static constexpr int kWheels = 4;
+
+    // A model out of range draws as model 0.
+    static VehicleParts build(int model, glm::vec3 chassis);
+    // Where wheel `wheel` is drawn: its physics pose (spin and steer) once the car drives, else
+    // hanging at rest below its connection point on the object `world`.
+    static glm::mat4 wheelMatrix(const vehicle::CarController& car, int wheel,
+                                 const glm::mat4& world);
+};
+
+}  // namespace platform::render

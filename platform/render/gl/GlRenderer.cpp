@@ -1,0 +1,647 @@
+#include "GlRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "GlMesh.h"
+#include "GlProgram.h"
+#include "ParticleEffects.h"
+#include "ProceduralTextures.h"
+#include "UiPainter.h"
+#include "platform/physics/HeightfieldCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VehicleModel.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/vehicle/CarController.h"
+
+namespace platform::render::gl {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vColor;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uTextured;
+uniform vec2 uUvScale;
+uniform int uEmissive;
+uniform float uShine;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCamPos;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vec4(vColor, 1.0);
+    if (uTextured == 1) {
+        vec4 t = texture(uTex, vUv * uUvScale);
+        base.rgb = mix(base.rgb * t.rgb * 1.25, vec3(0.93, 0.93, 0.88), t.a);
+    }
+    vec3 c;
+    if (uEmissive == 1) {
+        // Unlit, but a touch of the sun keeps a spinning coin's faces apart.
+        c = base.rgb * (0.9 + 0.3 * max(dot(n, uSunDir), 0.0));
+    } else {
+        float diffuse = max(dot(n, uSunDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        c = base.rgb * (ambient + uSunColor * diffuse);
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(v + uSunDir);
+        c += uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uShine;
+    }
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    c = mix(c, uFogColor, f * (2.0 - f));
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    float y = dir.y;
+    vec3 c = y > 0.0 ? mix(uHorizon, uZenith, pow(y, 0.45))
+                     : mix(uHorizon, uGround, clamp(-y * 3.0, 0.0, 1.0));
+    float s = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 1.2 + pow(s, 10.0) * 0.18);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// The light and air of a mode.
+struct Environment {
+    glm::vec3 zenith, horizon, ground, sunDirection, sunColor, skyAmbient, groundAmbient;
+    float fogStart, fogEnd;
+};
+
+const Environment kDesert{{0.30f, 0.52f, 0.84f},
+                          {0.94f, 0.84f, 0.68f},
+                          {0.80f, 0.68f, 0.52f},
+                          glm::normalize(glm::vec3(-0.45f, 0.75f, -0.5f)),
+                          {0.95f, 0.86f, 0.72f},
+                          {0.60f, 0.63f, 0.72f},
+                          {0.58f, 0.48f, 0.37f},
+                          70.0f,
+                          480.0f};
+const Environment kSnow{{0.42f, 0.58f, 0.82f},
+                        {0.80f, 0.85f, 0.93f},
+                        {0.76f, 0.80f, 0.88f},
+                        glm::normalize(glm::vec3(0.4f, 0.6f, -0.55f)),
+                        {0.62f, 0.68f, 0.82f},
+                        {0.50f, 0.56f, 0.68f},
+                        {0.46f, 0.50f, 0.58f},
+                        40.0f,
+                        300.0f};
+
+// The z flip turns the scene's left-handed axes (+z forward, +x right) into GL's eye space.
+const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sees(glm::vec3 c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+float maxScale(const glm::mat4& m) {
+    return std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    struct ColliderMesh {
+        const void* source = nullptr;
+        size_t size = 0;
+        int columns = 0, rows = 0;
+        float spacing = 0, first = 0, last = 0;
+        uint64_t version = 0;
+        uint64_t usedFrame = 0;
+        GlMesh mesh;
+    };
+    struct VehicleMeshes {
+        GlMesh base, paint, glass, wheel;
+    };
+    // A draw waiting for its pass: opaque ones nearest first (the depth test then skips what they
+    // hide), see-through ones farthest first.
+    struct Pending {
+        const GlMesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        float distance;
+    };
+
+    SDL_Window* window = nullptr;
+    std::filesystem::path assets;
+    bool ready = false;
+    std::string driver;
+    MaterialLibrary materials;
+    GlProgram lit, sky;
+    GLuint skyVao = 0;
+    std::array<GLuint, 7> textures{};
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glm::ivec2 size{0};
+    std::map<std::tuple<int, float, float, float>, std::unique_ptr<GlMesh>> primitives;
+    std::unordered_map<const MeshRenderer*, std::unique_ptr<ColliderMesh>> colliders;
+    std::map<std::tuple<int, float, float, float>, std::unique_ptr<VehicleMeshes>> vehicles;
+    UiPainter ui;
+    ParticleEffects effects;
+    RenderQueue queue;
+    RenderStats stats;
+    uint64_t frame = 0;
+    bool drewFrame = false;
+    std::vector<Pending> opaque, blended;
+
+    // Per-draw state, set once a frame.
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+
+    bool init();
+    void resize(glm::ivec2 pixels);
+    void drawScene(Runtime& runtime, glm::ivec2 pixels);
+    void setMaterial(const Material& m);
+    void drawMesh(const GlMesh& mesh, const glm::mat4& model);
+    void submit(const GlMesh& mesh, const Material& m, const glm::mat4& model);
+    const GlMesh* primitive(const MeshRenderer& r);
+    const GlMesh* collider(const MeshItem& item);
+    const VehicleMeshes& vehicle(int model, glm::vec3 chassis);
+    std::vector<ShadowBlob> shadowBlobs() const;
+};
+
+bool GlRenderer::Impl::init() {
+    if (!SDL_GL_GetCurrentContext()) {
+        Log::error("renderer: no current OpenGL context; nothing will be drawn");
+        return false;
+    }
+    if (epoxy_gl_version() < 33) {
+        Log::error("renderer: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10) +
+                   " is below the 3.3 this game needs; nothing will be drawn");
+        return false;
+    }
+    if (const auto* name = glGetString(GL_RENDERER)) driver = reinterpret_cast<const char*>(name);
+    if (!lit.build("lit", kLitVertex, kLitFragment) || !sky.build("sky", kSkyVertex, kSkyFragment))
+        return false;
+    glGenVertexArrays(1, &skyVao);
+    materials = MaterialLibrary::load(assets / "settings" / "materials.json");
+    for (size_t i = 1; i < textures.size(); ++i) {
+        const auto pixels = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
+        glGenTextures(1, &textures[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ProceduralTextures::kSize,
+                     ProceduralTextures::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
+        // second fetch per texel for little on these soft patterns.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        // No anisotropic filtering: on the software rasteriser it stalls whole frames.
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    if (!ui.init(assets) || !effects.init()) return false;
+    return true;
+}
+
+void GlRenderer::Impl::resize(glm::ivec2 pixels) {
+    if (pixels == size && fbo) return;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.x, pixels.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("renderer: the " + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
+                   " frame buffer is incomplete");
+    size = pixels;
+}
+
+void GlRenderer::Impl::setMaterial(const Material& m) {
+    glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    const auto t = static_cast<size_t>(m.texture);
+    const bool textured = m.texture != MaterialTexture::None && t < textures.size() && textures[t];
+    glUniform1i(lit.uniform("uTextured"), textured ? 1 : 0);
+    if (textured) {
+        glBindTexture(GL_TEXTURE_2D, textures[t]);
+        const glm::vec2 scale = ProceduralTextures::tilesPerMetre(m.texture);
+        glUniform2f(lit.uniform("uUvScale"), scale.x, scale.y);
+    }
+    glUniform1i(lit.uniform("uEmissive"), m.emissive ? 1 : 0);
+    glUniform1f(lit.uniform("uShine"), m.texture == MaterialTexture::Metal  ? 0.45f
+                                       : m.texture == MaterialTexture::Snow ? 0.12f
+                                                                            : 0.04f);
+}
+
+void GlRenderer::Impl::drawMesh(const GlMesh& mesh, const glm::mat4& model) {
+    glUniformMatrix4fv(lit.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(lit.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    mesh.draw();
+    ++stats.drawCalls;
+    stats.triangles += mesh.triangles();
+}
+
+void GlRenderer::Impl::submit(const GlMesh& mesh, const Material& m, const glm::mat4& model) {
+    if (mesh.empty()) return;
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.centre(), 1.0f));
+    (m.color.a < 0.999f ? blended : opaque)
+        .push_back({&mesh, &m, model, glm::length(centre - cameraPosition)});
+}
+
+const GlMesh* GlRenderer::Impl::primitive(const MeshRenderer& r) {
+    auto key = std::make_tuple(static_cast<int>(r.mesh), r.size.x, r.size.y, r.size.z);
+    auto& slot = primitives[key];
+    if (!slot) {
+        slot = std::make_unique<GlMesh>();
+        slot->upload(MeshBuilder::primitive(r.mesh, r.size));
+    }
+    return slot.get();
+}
+
+const GlMesh* GlRenderer::Impl::collider(const MeshItem& item) {
+    auto& slot = colliders[item.renderer];
+    if (!slot) slot = std::make_unique<ColliderMesh>();
+    ColliderMesh& c = *slot;
+    c.usedFrame = frame;
+    // Rebuilt only when the renderer's list or the collider's shape changed.
+    if (const auto* h = item.heightfield) {
+        const float first = h->heights.empty() ? 0 : h->heights.front();
+        const float last = h->heights.empty() ? 0 : h->heights.back();
+        if (c.source != h->heights.data() || c.size != h->heights.size() ||
+            c.columns != h->columns || c.rows != h->rows || c.spacing != h->spacing ||
+            c.first != first || c.last != last || c.version != item.renderer->version() ||
+            c.mesh.empty()) {
+            c.source = h->heights.data();
+            c.size = h->heights.size();
+            c.columns = h->columns;
+            c.rows = h->rows;
+            c.spacing = h->spacing;
+            c.first = first;
+            c.last = last;
+            c.version = item.renderer->version();
+            c.mesh.upload(MeshBuilder::heightfield(h->columns, h->rows, h->spacing, h->heights));
+        }
+    } else if (const auto* t = item.triangles) {
+        if (c.source != t->vertices.data() || c.size != t->vertices.size() + t->indices.size() ||
+            c.version != item.renderer->version() || c.mesh.empty()) {
+            c.source = t->vertices.data();
+            c.size = t->vertices.size() + t->indices.size();
+            c.version = item.renderer->version();
+            c.mesh.upload(MeshBuilder::triangles(t->vertices, t->indices));
+        }
+    } else {
+        return nullptr;
+    }
+    return &c.mesh;
+}
+
+const GlRenderer::Impl::VehicleMeshes& GlRenderer::Impl::vehicle(int model, glm::vec3 chassis) {
+    if (model < 0 || model >= VehicleModel::kModels) model = 0;
+    auto& slot = vehicles[std::make_tuple(model, chassis.x, chassis.y, chassis.z)];
+    if (!slot) {
+        slot = std::make_unique<VehicleMeshes>();
+        const VehicleParts parts = VehicleModel::build(model, chassis);
+        slot->base.upload(parts.base);
+        slot->paint.upload(parts.paint);
+        slot->glass.upload(parts.glass);
+        slot->wheel.upload(parts.wheel);
+    }
+    return *slot;
+}
+
+std::vector<ShadowBlob> GlRenderer::Impl::shadowBlobs() const {
+    std::vector<ShadowBlob> blobs;
+    auto* world = physics::PhysicsWorld::current();
+    for (size_t index : queue.shadowCasters) {
+        const MeshItem& item = queue.meshes[index];
+        const glm::vec3 position(item.world[3]);
+        const glm::vec3 up = glm::normalize(glm::vec3(item.world[1]));
+        glm::vec3 forward = glm::vec3(item.world[2]);
+        forward.y = 0;
+        if (glm::length(forward) < 1e-3f) forward = {0, 0, 1};
+        const glm::vec3 half = item.renderer->size * 0.5f;
+        ShadowBlob blob;
+        blob.forward = glm::normalize(forward);
+        blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + 0.6f;
+        // Under a car the ground is where its wheels are; in the world, where a ray finds it.
+        float ground = position.y - half.y;
+        if (item.car)
+            for (int w = 0; w < VehicleModel::kWheels; ++w)
+                ground = std::min(
+                    ground, glm::vec3(VehicleModel::wheelMatrix(*item.car, w, item.world)[3]).y -
+                                vehicle::CarController::kWheelRadius);
+        float height = position.y - ground;
+        if (world) {
+            const glm::vec3 from = position - up * (half.y + 0.05f);
+            if (auto hit = world->raycast(from, {0, -1, 0}, 12.0f)) {
+                blob.centre = hit->point;
+                blob.normal = hit->normal;
+                height = hit->distance + half.y;
+            } else {
+                continue;  // nothing below: over a drop
+            }
+        } else {
+            blob.centre = {position.x, ground, position.z};
+        }
+        blob.strength = 0.7f * std::clamp(1.0f - (height - 1.0f) / 8.0f, 0.0f, 1.0f);
+
+        if (blob.strength > 0.01f) blobs.push_back(blob);
+    }
+    return blobs;
+}
+
+void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
+    const Environment& env = queue.snow ? kSnow : kDesert;
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(env.horizon.r, env.horizon.g, env.horizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float dt = runtime.time().deltaTime();
+    if (!queue.camera) {
+        effects.update({}, false, dt);
+        return;
+    }
+    const Camera& cam = *queue.camera;
+    const float aspect = static_cast<float>(pixels.x) / static_cast<float>(std::max(pixels.y, 1));
+    const float nearClip = std::max(cam.nearClip, 0.01f);
+    const float farClip = std::max(cam.farClip, nearClip + 1.0f);
+    const glm::mat4 projection = glm::perspective(
+        glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f)), aspect, nearClip, farClip);
+    const glm::mat4 view = kFlipZ * glm::inverse(queue.cameraWorld);
+    viewProjection = projection * view;
+    cameraPosition = glm::vec3(queue.cameraWorld[3]);
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    const float fogStart = std::min(env.fogStart, fogEnd * 0.5f);
+
+    // Lit meshes: opaque now, see-through ones after, farthest first.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the z flip mirrors the winding
+    lit.use();
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(lit.uniform("uTex"), 0);
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(env.sunDirection));
+    glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(env.sunColor));
+    glUniform3fv(lit.uniform("uSkyAmbient"), 1, glm::value_ptr(env.skyAmbient));
+    glUniform3fv(lit.uniform("uGroundAmbient"), 1, glm::value_ptr(env.groundAmbient));
+    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(env.horizon));
+    glUniform2f(lit.uniform("uFog"), fogStart, fogEnd);
+    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(cameraPosition));
+
+    const Frustum frustum(viewProjection);
+    opaque.clear();
+    blended.clear();
+    auto slot = [&](const MeshRenderer& r, size_t i) -> const Material& {
+        const auto& list = r.materials();
+        if (list.empty()) return MaterialLibrary::fallback();
+        return materials.get(list[std::min(i, list.size() - 1)]);
+    };
+    for (const MeshItem& item : queue.meshes) {
+        const MeshRenderer& r = *item.renderer;
+        if (item.car) {
+            const VehicleMeshes& v = vehicle(r.model, r.size);
+            const glm::vec3 c(item.world[3]);
+            if (!frustum.sees(c, glm::length(r.size) * maxScale(item.world))) continue;
+            submit(v.base, slot(r, 0), item.world);
+            submit(v.paint, slot(r, 1), item.world);
+            submit(v.glass, materials.get("glass"), item.world);
+            for (int w = 0; w < VehicleModel::kWheels; ++w)
+                submit(v.wheel, materials.get("tyre"),
+                       VehicleModel::wheelMatrix(*item.car, w, item.world));
+            continue;
+        }
+        const GlMesh* mesh = r.mesh == MeshKind::Collider ? collider(item) : primitive(r);
+        if (!mesh || mesh->empty()) continue;
+        const glm::vec3 centre = glm::vec3(item.world * glm::vec4(mesh->centre(), 1.0f));
+        if (!frustum.sees(centre, mesh->radius() * maxScale(item.world))) continue;
+        submit(*mesh, slot(r, 0), item.world);
+    }
+
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
+    const Material* current = nullptr;
+    for (const Pending& p : opaque) {
+        if (p.material != current) setMaterial(*p.material);
+        current = p.material;
+        drawMesh(*p.mesh, p.model);
+    }
+
+    // Sky.
+    sky.use();
+    glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(sky.uniform("uZenith"), 1, glm::value_ptr(env.zenith));
+    glUniform3fv(sky.uniform("uHorizon"), 1, glm::value_ptr(env.horizon));
+    glUniform3fv(sky.uniform("uGround"), 1, glm::value_ptr(env.ground));
+    glUniform3fv(sky.uniform("uSunDir"), 1, glm::value_ptr(env.sunDirection));
+    glUniform3fv(sky.uniform("uSunColor"), 1, glm::value_ptr(env.sunColor));
+    // After the opaque meshes, so only the pixels they left empty are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+    glDepthMask(GL_TRUE);
+
+    EffectView ev{viewProjection,
+                  cameraPosition,
+                  glm::vec3(queue.cameraWorld[0]),
+                  glm::vec3(queue.cameraWorld[1]),
+                  env.horizon,
+                  fogStart,
+                  fogEnd};
+    ev.cameraRight = glm::normalize(ev.cameraRight);
+    ev.cameraUp = glm::normalize(ev.cameraUp);
+    const RenderStats shadows = effects.drawShadows(shadowBlobs(), ev);
+    stats.drawCalls += shadows.drawCalls;
+    stats.triangles += shadows.triangles;
+
+    if (!blended.empty()) {
+        std::sort(blended.begin(), blended.end(),
+                  [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
+        lit.use();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        for (const Pending& b : blended) {
+            setMaterial(*b.material);
+            drawMesh(*b.mesh, b.model);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+
+    effects.update(queue.effects, queue.snow, dt);
+    const RenderStats particles = effects.drawParticles(ev);
+    stats.drawCalls += particles.drawCalls;
+    stats.triangles += particles.triangles;
+}
+
+GlRenderer::GlRenderer(SDL_Window* window, std::filesystem::path assets)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->window = window;
+    impl_->assets = std::move(assets);
+    impl_->ready = impl_->init();
+}
+
+GlRenderer::~GlRenderer() {
+    if (impl_->fbo) {
+        glDeleteFramebuffers(1, &impl_->fbo);
+        glDeleteRenderbuffers(1, &impl_->colour);
+        glDeleteRenderbuffers(1, &impl_->depth);
+    }
+    for (GLuint t : impl_->textures)
+        if (t) glDeleteTextures(1, &t);
+    if (impl_->skyVao) glDeleteVertexArrays(1, &impl_->skyVao);
+}
+
+bool GlRenderer::ready() const {
+    return impl_->ready;
+}
+
+std::string GlRenderer::driverName() const {
+    return impl_->driver;
+}
+
+void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
+    Impl& d = *impl_;
+    if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return;
+    ++d.frame;
+    d.stats = {};
+    d.queue.collect(runtime, pixels);
+    d.resize(pixels);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    d.drawScene(runtime, pixels);
+    const RenderStats ui = d.ui.draw(d.queue.interface, pixels);
+    d.stats.drawCalls += ui.drawCalls;
+    d.stats.triangles += ui.triangles;
+
+    // Meshes of renderers gone for a while (an unloaded scene) are let go.
+    if (d.frame % 300 == 0)
+        for (auto it = d.colliders.begin(); it != d.colliders.end();)
+            it = d.frame - it->second->usedFrame > 300 ? d.colliders.erase(it) : std::next(it);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.drewFrame = true;
+}
+
+std::string GlRenderer::screenshot(const std::filesystem::path& file) {
+    Impl& d = *impl_;
+    if (!d.ready) return "the renderer has no OpenGL context: no screenshot";
+    if (!d.drewFrame) return "no frame has been drawn yet: no screenshot";
+    const int w = d.size.x, h = d.size.y;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run bottom up, PNG's top down.
+    const size_t row = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), w, h, 3, pixels.data(), static_cast<int>(row)))
+        return file.string() + ": cannot write the screenshot";
+    return "";
+}
+
+RenderStats GlRenderer::lastFrame() const {
+    return impl_->stats;
+}
+
+}  // namespace platform::render::gl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+struct SDL_Window;
+
+namespace platform::render::gl {
+
+// The OpenGL 3.3 core renderer. Runs on a window whose GL context is current (see
+// createGameWindow), draws each frame into its own framebuffer (sky, lit and fogged meshes,
+// shadow blobs, effects, then the interface) and copies it to the window, so screenshot() can
+// read the last frame at any time. The app calls SDL_GL_SwapWindow after draw().
+//
+// Snow light, snow fog and falling snow are chosen by whether an active object named "Snow"
+// exists (the gameplay scene shows it in the snow mode); otherwise the light is desert haze.
+class GlRenderer final : public Renderer {
+public:
+    // `assets` is the data folder: materials from settings/materials.json, sprites from
+    // sprites/<name>.png. Without a usable GL context it logs why and draws nothing.
+    explicit GlRenderer(SDL_Window* window, std::filesystem::path assets = "data");
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool ready() const;
+    void draw(Runtime& runtime, glm::ivec2 pixels) override;
+    std::string screenshot(const std::filesystem::path& file) override;
+    RenderStats lastFrame() const override;
+    // What the driver calls itself (GL_RENDERER), for logs and reports.
+    std::string driverName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::render::gl

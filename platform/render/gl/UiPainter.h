@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "FontAtlas.h"
+#include "GlProgram.h"
+#include "platform/render/RenderQueue.h"
+
+namespace platform::render::gl {
+
+// Draws the interface over the frame: images (sprites from <assets>/sprites/<name>.png, or a
+// plain rounded panel in the image's colour where the sprite is missing), their fills, and texts.
+class UiPainter {
+public:
+    UiPainter() = default;
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    bool init(const std::filesystem::path& assets);
+    // One draw call per image and per text that shows glyphs.
+    RenderStats draw(const std::vector<UiItem>& items, glm::ivec2 pixels);
+
+    const FontAtlas& font() const { return font_; }
+
+private:
+    struct UiVertex {
+        glm::vec2 position, uv;
+    };
+    GLuint sprite(const std::string& name);
+
+    std::filesystem::path assets_;
+    GlProgram program_, simple_, text_;  // fills and panels; plain sprites; text
+    FontAtlas font_;
+    GLuint fontTexture_ = 0, white_ = 0, vao_ = 0, vbo_ = 0;
+    std::map<std::string, GLuint, std::less<>> sprites_;  // 0: no such sprite
+    std::vector<UiVertex> vertices_;
+};
+
+}  // namespace platform::render::gl

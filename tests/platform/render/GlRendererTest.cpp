@@ -1,0 +1,200 @@
+// The GL renderer against golden images of small fixture scenes, drawn offscreen.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "GlFixture.h"
+#include "GoldenImage.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+using render::MeshKind;
+using render::MeshRenderer;
+
+fs::path shotPath(const std::string& name) {
+    return fs::temp_directory_path() / ("dunecrest-render-" + name + ".png");
+}
+
+SceneObject& camera(Runtime& rt, glm::vec3 at, glm::vec3 target) {
+    SceneObject& o = rt.createObject("Camera");
+    o.transform().localPosition = at;
+    o.transform().lookAt(target);
+    o.addComponent<render::Camera>();
+    return o;
+}
+
+MeshRenderer& mesh(Runtime& rt, const std::string& name, MeshKind kind, glm::vec3 at,
+                   glm::vec3 size, std::vector<std::string> materials) {
+    SceneObject& o = rt.createObject(name);
+    o.transform().localPosition = at;
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = kind;
+    r.size = size;
+    r.setMaterials(std::move(materials));
+    return r;
+}
+
+ui::RectTransform& rect(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pos,
+                        glm::vec2 size) {
+    auto& t = o.addComponent<ui::RectTransform>();
+    t.anchorMin = anchorMin;
+    t.anchorMax = anchorMax;
+    t.anchoredPosition = pos;
+    t.sizeDelta = size;
+    return t;
+}
+
+ui::Image& image(Runtime& rt, SceneObject& parent, const std::string& name, glm::vec2 pos,
+                 glm::vec2 size, Color color, const std::string& sprite = "") {
+    SceneObject& o = rt.createObject(name, &parent);
+    rect(o, glm::vec2(0.5f), glm::vec2(0.5f), pos, size);
+    auto& i = o.addComponent<ui::Image>();
+    i.color = color;
+    i.sprite.name = sprite;
+    return i;
+}
+
+class GlRendererTest : public rendertest::GlFixture {
+protected:
+    void expectGolden(const std::string& name) {
+        const fs::path shot = shotPath(name);
+        ASSERT_EQ(renderer->screenshot(shot), "");
+        EXPECT_EQ(rendertest::compareWithGolden(shot, name), "");
+    }
+    Runtime rt;
+};
+
+TEST_F(GlRendererTest, LitBoxOnSandFadesIntoTheHaze) {
+    camera(rt, {0, 2.5f, -6}, {0, 0.6f, 0});
+    mesh(rt, "Ground", MeshKind::Plane, {0, 0, 0}, {400, 1, 400}, {"sand"});
+    MeshRenderer& box = mesh(rt, "Box", MeshKind::Box, {0, 0.6f, 0}, glm::vec3(1.2f), {"barrier"});
+    box.object().transform().setLocalEulerAngles({0, 35, 0});
+    MeshRenderer& coin =
+        mesh(rt, "Coin", MeshKind::Cylinder, {1.8f, 0.9f, 0.5f}, {0.9f, 0.12f, 0.9f}, {"coin"});
+    coin.object().transform().setLocalEulerAngles({90, 0, 0});
+    mesh(rt, "Ball", MeshKind::Sphere, {-1.6f, 0.5f, 1.0f}, glm::vec3(1.0f), {"no_such_material"});
+    mesh(rt, "Pool", MeshKind::Plane, {-2.2f, 0.03f, -1.5f}, {1.6f, 1, 1.6f}, {"water"});
+    for (float z : {30.0f, 120.0f, 300.0f})
+        mesh(rt, "Far", MeshKind::Box, {z / 10, 4, z}, glm::vec3(8), {"rock"});
+
+    drawFrames(rt, {240, 160});
+    // Sky, six meshes (one far rock lies outside the view or not: all three are ahead).
+    EXPECT_GE(renderer->lastFrame().drawCalls, 7u);
+    EXPECT_GT(renderer->lastFrame().triangles, 100u);
+    expectGolden("lit_box_fog");
+}
+
+TEST_F(GlRendererTest, CanvasDrawsPanelsFillsAndText) {
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>().referenceResolution = {240, 160};
+    image(rt, canvas, "Backdrop", {0, 0}, {220, 140}, {0.12f, 0.2f, 0.35f, 1});
+    image(rt, canvas, "Missing", {-70, 30}, {70, 50}, {1.0f, 0.55f, 0.1f, 1}, "fixture/none");
+    ui::Image& radial = image(rt, canvas, "Radial", {0, 30}, {56, 56}, {0.3f, 0.9f, 0.4f, 1});
+    radial.imageType = ui::ImageType::Filled;
+    radial.fillMethod = ui::FillMethod::Radial360;
+    radial.fillOrigin = 2;
+    radial.fillAmount = 0.62f;
+    ui::Image& bar = image(rt, canvas, "Bar", {0, -20}, {200, 14}, {0.95f, 0.85f, 0.2f, 1});
+    bar.imageType = ui::ImageType::Filled;
+    bar.fillMethod = ui::FillMethod::Horizontal;
+    bar.fillAmount = 0.4f;
+    ui::Image& half = image(rt, canvas, "Half", {70, 30}, {56, 56}, {0.9f, 0.3f, 0.8f, 1});
+    half.imageType = ui::ImageType::Filled;
+    half.fillMethod = ui::FillMethod::Radial180;
+    half.fillAmount = 0.5f;
+    ui::Image& off = image(rt, canvas, "Disabled", {-70, -48}, {60, 20}, {0.9f, 0.2f, 0.2f, 1});
+    off.object().addComponent<ui::Button>().interactable = false;
+    ui::Image& faded = image(rt, canvas, "Faded", {70, -48}, {60, 20}, {0.9f, 0.2f, 0.2f, 1});
+    faded.object().addComponent<ui::CanvasGroup>().alpha = 0.4f;
+    SceneObject& label = rt.createObject("Label", &canvas);
+    rect(label, glm::vec2(0.5f), glm::vec2(0.5f), {0, -48}, {90, 30});
+    auto& text = label.addComponent<ui::Text>();
+    text.text = "Dune 42";
+    text.fontSize = 16;
+    text.alignment = ui::TextAlignment::MiddleCenter;
+
+    drawFrames(rt, {240, 160});
+    expectGolden("canvas_fill_text");
+}
+
+TEST_F(GlRendererTest, FourVehicleModelsStandOnTheirWheels) {
+    LogCapture quiet;  // the cars have no physics world here, and say so
+    camera(rt, {-7, 4.5f, 7}, {0, 0.2f, 0});
+    mesh(rt, "Ground", MeshKind::Plane, {0, -1.15f, 0}, {200, 1, 200}, {"sand"});
+    const char* colours[] = {"car_color_0", "car_color_1", "car_color_2", "car_color_3"};
+    for (int m = 0; m < 4; ++m) {
+        MeshRenderer& car = mesh(rt, "Car", MeshKind::Box, {-4.5f + 3.0f * m, 0, 0},
+                                 {1.8f, 1.0f, 4.0f}, {"car_base", colours[m]});
+        car.model = m;
+        car.object().setTag("Player");
+        car.object().addComponent<vehicle::CarController>();
+    }
+    drawFrames(rt, {320, 160});
+    expectGolden("vehicle_models");
+}
+
+TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
+    camera(rt, {0, 3, -9}, {0, 2, 0});
+    mesh(rt, "Ground", MeshKind::Plane, {0, 0, 0}, {100, 1, 100}, {"sand"});
+    SceneObject& finish = rt.createObject("FinishParticles");
+    finish.transform().localPosition = {-2, 0, 0};
+    rt.createObject("CrashParticles").transform().localPosition = {2, 0, 0};
+    drawFrames(rt, {200, 120}, 20);
+    const auto bursting = renderer->lastFrame();
+    ASSERT_EQ(renderer->screenshot(shotPath("effects")), "");
+
+    finish.setActive(false);
+    rt.find("CrashParticles")->setActive(false);
+    drawFrames(rt, {200, 120}, 200);  // every particle has landed and faded by now
+    const auto calm = renderer->lastFrame();
+    EXPECT_EQ(bursting.drawCalls, calm.drawCalls + 1) << "one batch of particles";
+    EXPECT_GE(bursting.triangles, calm.triangles + 2 * 200) << "two bursts of small quads";
+
+    rt.createObject("Snow");
+    drawFrames(rt, {200, 120}, 2);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, calm.drawCalls + 1) << "falling snow";
+    EXPECT_GT(renderer->lastFrame().triangles, calm.triangles + 1000);
+}
+
+TEST_F(GlRendererTest, ScreenshotNeedsAFrameAndWritesThePng) {
+    const fs::path shot = shotPath("early");
+    fs::remove(shot);
+    EXPECT_NE(renderer->screenshot(shot), "");
+    EXPECT_FALSE(fs::exists(shot));
+    drawFrames(rt, {32, 24});
+    EXPECT_EQ(renderer->screenshot(shot), "");
+    EXPECT_GT(fs::file_size(shot), 0u);
+    EXPECT_NE(renderer->screenshot("/proc/no/such/dir/x.png"), "");
+}
+
+// The GL frame holds what the null renderer counts, plus its own sky, shadows and effects.
+TEST_F(GlRendererTest, CountsAtLeastWhatTheNullRendererCounts) {
+    camera(rt, {0, 3, -8}, {0, 0, 0});
+    mesh(rt, "Box", MeshKind::Box, {0, 0.5f, 0}, glm::vec3(1), {"rock"});
+    mesh(rt, "Ball", MeshKind::Sphere, {2, 0.5f, 0}, glm::vec3(1), {"rock"});
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    image(rt, canvas, "Panel", {0, 0}, {100, 40}, {1, 1, 1, 1});
+    drawFrames(rt, {64, 48});
+    render::NullRenderer null;
+    null.draw(rt, {64, 48});
+    const auto gl = renderer->lastFrame(), counted = null.lastFrame();
+    EXPECT_EQ(gl.drawCalls, counted.drawCalls + 1) << "the sky is the one extra here";
+    EXPECT_EQ(gl.triangles, counted.triangles + 1);
+}
+
+}  // namespace
