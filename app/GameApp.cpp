@@ -16,14 +16,26 @@
 #include "game/level/LevelAutopilot.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
+#include "platform/render/NullRenderer.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/UiSettings.h"
+#include "platform/render/gl/GlRenderer.h"
 
 namespace app {
 
 namespace {
 std::atomic<bool> interrupted{false};
 extern "C" void onInterrupt(int) { interrupted = true; }
+
+// Taken while the program loads, before main: start-up times count from here.
+const auto programStart = std::chrono::steady_clock::now();
+
+int msSinceStart() {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - programStart)
+                                .count());
+}
 }  // namespace
 
 GameApp::GameApp(Options options)
@@ -31,8 +43,9 @@ GameApp::GameApp(Options options)
       dataDir_(platform::store::dataDirectory(options_.dataDir)),
       store_(platform::store::SqliteStore::open(dataDir_)),
       os_(dataDir_),
-      input_(runtime_, scriptedInput_),
-      audio_(runtime_, silence_),
+      window_(openWindow()),
+      input_(runtime_, chooseInput()),
+      audio_(runtime_, chooseAudio()),
       events_(runtime_),
       tweens_(runtime_),
       physics_(runtime_),
@@ -53,12 +66,83 @@ GameApp::GameApp(Options options)
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
     runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script || options_.frames >= 0);
+    if (window_) {
+        renderer_ = makeRenderer();
+        updateScreenSize();
+    } else {
+        renderer_ = std::make_unique<platform::render::NullRenderer>();
+    }
 }
 
 GameApp::~GameApp() {
     // Scenes go first: their components may still call on the seams while being destroyed.
     runtime_.unloadAll();
     platform::store::PersistentStore::setCurrent(nullptr);
+}
+
+bool GameApp::windowed() const {
+    return !options_.headless && (options_.window || (!options_.script && options_.frames < 0));
+}
+
+std::unique_ptr<GameWindow> GameApp::openWindow() {
+    if (!windowed()) return nullptr;
+    return GameWindow::open({}, windowError_);
+}
+
+platform::input::InputBackend& GameApp::chooseInput() {
+    if (!window_) return scriptedInput_;
+    platform::input::sdl::SdlInputHandlers handlers;
+    handlers.focusChanged = [this](bool focused) { windowFocus(focused); };
+    handlers.quitRequested = [this] { os_.quit(); };
+    handlers.resized = [this] { updateScreenSize(); };
+    sdlInput_ = std::make_unique<platform::input::sdl::SdlInput>(std::move(handlers));
+    windowInput_ = std::make_unique<WindowInput>(*sdlInput_, scriptedInput_);
+    return *windowInput_;
+}
+
+platform::audio::AudioBackend& GameApp::chooseAudio() {
+    if (!window_) return silence_;
+    // The device opens once the first frame is up (see show()): the window comes first.
+    using platform::audio::sdl::SdlAudio;
+    sdlAudio_ = std::make_unique<SdlAudio>(SdlAudio::Device::None);
+    return *sdlAudio_;
+}
+
+std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
+    auto gl =
+        std::make_unique<platform::render::gl::GlRenderer>(window_->sdlWindow(), options_.assets);
+    if (!gl->ready()) return nullptr;  // it has said why
+    return gl;
+}
+
+void GameApp::windowFocus(bool focused) {
+    background_ = !focused;
+    // Presses in flight when the window went away would never see their release.
+    if (!focused) events_.releaseAll();
+    if (sdlAudio_) sdlAudio_->setPaused(!focused);
+    adSdk_.notifyAppState(focused ? platform::ads::AppState::Foreground
+                                  : platform::ads::AppState::Background);
+}
+
+void GameApp::updateScreenSize() {
+    const glm::ivec2 pixels = window_->drawableSize();
+    if (pixels.x <= 0 || pixels.y <= 0) return;  // minimised
+    platform::ui::UiSettings::setScreenSize(glm::vec2(pixels));
+    os_.setScreenSize({pixels.x, pixels.y});
+    if (sdlInput_) sdlInput_->setSurface(window_->windowSize(), pixels);
+}
+
+void GameApp::show() {
+    if (input_.keyDown(platform::input::Key::F11)) window_->toggleFullscreen();
+    if (renderer_) renderer_->draw(runtime_, window_->drawableSize());
+    window_->present(background_);
+    if (shownFrames_++ > 0) return;
+    const int shown = msSinceStart();
+    if (sdlAudio_) sdlAudio_->openDevice();
+    platform::Log::info("Window: first frame shown " + std::to_string(shown) + " ms after start, " +
+                        "sound ready at " + std::to_string(msSinceStart()) + " ms (" +
+                        window_->driver() + ", " + std::to_string(window_->refreshRate()) +
+                        " Hz, vsync " + (window_->vsync() ? "on" : "off") + ")");
 }
 
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
@@ -88,7 +172,17 @@ GameSettings GameSettings::read(const std::filesystem::path& file) {
 
 bool GameApp::quitting() const { return interrupted || os_.quitRequested(); }
 
-void GameApp::step() { runtime_.frame(platform::Time::kHeadlessStep); }
+void GameApp::step() {
+    runtime_.frame(platform::Time::kHeadlessStep);
+    afterFrame();
+}
+
+void GameApp::afterFrame() {
+    if (window_ && windowed()) show();
+    // Headless, the null renderer counts what would be drawn; a hidden window made for a
+    // screenshot draws only when one is taken.
+    else if (!window_) renderer_->draw(runtime_, glm::ivec2(platform::ui::UiSettings::screenSize()));
+}
 
 std::string GameApp::click(platform::SceneObject& object) { return events_.clickObject(object).problem; }
 
@@ -154,7 +248,19 @@ std::optional<size_t> GameApp::dataFileLines(const std::string& name) {
     return n;
 }
 
-std::string GameApp::screenshot(const std::string&) { return "this build draws nothing yet: no screenshot"; }
+std::string GameApp::screenshot(const std::string& file) {
+    if (!window_) {
+        // Headless: a hidden window of the same 1280x720 the UI is laid out for.
+        GameWindow::Settings hidden;
+        hidden.hidden = true;
+        window_ = GameWindow::open(hidden, windowError_);
+        if (!window_) return "no screenshot: " + windowError_;
+        renderer_ = makeRenderer();
+    }
+    if (!renderer_) return "no screenshot: the renderer could not start on this window";
+    renderer_->draw(runtime_, window_->drawableSize());
+    return renderer_->screenshot(file);
+}
 
 void GameApp::quit() { os_.quit(); }
 
@@ -186,23 +292,38 @@ void GameApp::runInteractive() {
     const bool terminal = isatty(STDIN_FILENO);
     bool stdinOpen = true;
     if (terminal) {
-        std::printf("Dunecrest is running on scene %s. This build has no window yet: type commands "
-                    "(help lists them, quit ends).\n> ",
-                    runtime_.scenes().activeSceneName().c_str());
+        if (windowed())
+            std::printf("Dunecrest is running in its window. Commands typed here work too (help "
+                        "lists them, quit ends).\n> ");
+        else
+            std::printf("Dunecrest is running on scene %s without a window: type commands (help "
+                        "lists them, quit ends).\n> ",
+                        runtime_.scenes().activeSceneName().c_str());
         std::fflush(stdout);
     }
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto started = Clock::now();
+    auto last = started;
     std::string pending;
+    bool first = true;
     while (!quitting() && !console.quitRequested()) {
         auto now = Clock::now();
-        runtime_.frame(std::chrono::duration<float>(now - last).count());
+        // In the background the game's clock stands still; frames go on, so the window repaints.
+        const float dt = background_ ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
+        if (first && windowed())
+            platform::Log::info("Window: input taken from " + std::to_string(msSinceStart()) +
+                                " ms after start");
+        first = false;
+        runtime_.frame(dt);
+        afterFrame();
         if (options_.frames >= 0 && static_cast<int>(runtime_.time().frameCount()) >= options_.frames) break;
-        // Frames at about 60 a second; typed lines are taken between frames.
+        // Without a window, frames at about 60 a second; with one, presenting paces the loop.
+        // Typed lines are taken between frames.
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        int wait = std::max<int>(0, 16 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             Clock::now() - now).count()));
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - now).count();
+        const int wait = windowed() ? 0 : std::max<int>(0, 16 - static_cast<int>(spent));
         if (stdinOpen && poll(&p, 1, wait) > 0) {
             char buf[512];
             ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
@@ -219,15 +340,30 @@ void GameApp::runInteractive() {
                 if (terminal) std::printf("> ");
                 std::fflush(stdout);
             }
-        } else if (!stdinOpen) {
+        } else if (!stdinOpen && !windowed()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         }
+    }
+    if (windowed() && shownFrames_ > 1) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        platform::Log::info("Window: " + std::to_string(shownFrames_) + " frames in " +
+                            std::to_string(static_cast<int>(seconds)) + " s, " +
+                            std::to_string(static_cast<int>(shownFrames_ / seconds + 0.5)) +
+                            " a second");
     }
 }
 
 int GameApp::run() {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    if (windowed() && !window_) {
+        std::fprintf(stderr,
+                     "Dunecrest cannot open its window: %s.\n"
+                     "Start it from a desktop session, under a virtual display (xvfb-run -a "
+                     "tools/play), or without a window (--headless).\n",
+                     windowError_.c_str());
+        return 1;
+    }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
     if (!runtime_.scenes().loadNow(scene)) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
@@ -240,6 +376,12 @@ int GameApp::run() {
         for (int i = 0; (options_.frames < 0 || i < options_.frames) && !quitting(); ++i) step();
     } else {
         runInteractive();
+    }
+    if (options_.screenshot && code == 0) {
+        if (std::string why = screenshot(options_.screenshot->string()); !why.empty()) {
+            platform::Log::error("--screenshot " + options_.screenshot->string() + ": " + why);
+            code = 1;
+        }
     }
     if (options_.dumpScene) std::printf("%s\n", dumpScene(runtime_).dump(2).c_str());
     return code;

@@ -6,15 +6,20 @@
 #include <string>
 
 #include "AutomationScript.h"
+#include "GameWindow.h"
+#include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudio.h"
+#include "platform/audio/sdl/SdlAudio.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/sdl/SdlInput.h"
 #include "platform/os/RealOs.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/tween/TweenEngine.h"
@@ -25,10 +30,12 @@ namespace app {
 struct Options {
     std::optional<std::string> scene;
     bool headless = false;
+    bool window = false;  // a window even with --script or --frames
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> script;
     bool dumpScene = false;
     int frames = -1;  // run this many frames, then quit; -1 runs until quit
+    std::optional<std::filesystem::path> screenshot;  // the last frame, as PNG, at the end
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
@@ -64,6 +71,19 @@ public:
 
 private:
     platform::ads::AdNetworkSettings adNetworkSettings() const;
+    // Whether this run shows a window: not headless, and not a script or a frame count unless
+    // a window was asked for.
+    bool windowed() const;
+    std::unique_ptr<GameWindow> openWindow();
+    platform::input::InputBackend& chooseInput();
+    platform::audio::AudioBackend& chooseAudio();
+    std::unique_ptr<platform::render::Renderer> makeRenderer();
+    void windowFocus(bool focused);
+    void updateScreenSize();
+    // What follows each frame: the window shows it, headless the null renderer counts it.
+    void afterFrame();
+    // Draws the frame just run and shows it; F11 toggles fullscreen.
+    void show();
     int runScript();
     void runInteractive();
     bool quitting() const;
@@ -75,9 +95,14 @@ private:
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;
+    std::string windowError_;             // why there is no window, when one was wanted
+    std::unique_ptr<GameWindow> window_;  // null headless, until a screenshot asks for one
     platform::input::ScriptedInput scriptedInput_;
+    std::unique_ptr<platform::input::sdl::SdlInput> sdlInput_;
+    std::unique_ptr<WindowInput> windowInput_;
     platform::input::Input input_;
     platform::audio::NullAudio silence_;
+    std::unique_ptr<platform::audio::sdl::SdlAudio> sdlAudio_;
     platform::audio::Audio audio_;
     platform::ui::EventSystem events_;
     platform::tween::TweenEngine tweens_;
@@ -85,6 +110,9 @@ private:
     platform::ads::AdSdk adSdk_;
     platform::ads::VideoNetwork videoNetwork_;
     platform::analytics::Analytics analytics_;
+    std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
+    bool background_ = false;  // the window lost focus: the game's clock stands still
+    uint64_t shownFrames_ = 0;
 };
 
 }  // namespace app

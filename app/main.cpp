@@ -12,10 +12,12 @@ int main(int argc, char** argv) {
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
     cli.add_option("--scene", o.scene, "Start on this scene of data/scenes");
     cli.add_flag("--headless", o.headless, "No window and no sound; frames at a fixed step");
+    cli.add_flag("--window", o.window, "Show the window even with --script or --frames");
     cli.add_option("--data-dir", o.dataDir, "Keep progress in this folder");
     cli.add_option("--script", o.script, "Run an automation script, then quit")->check(CLI::ExistingFile);
     cli.add_flag("--dump-scene", o.dumpScene, "Print the live scene tree as JSON at the end");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG at the end (headless too)");
     cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")->check(CLI::ExistingDirectory);
     cli.add_flag("--debug-keys", o.debugKeys, "Developer shortcuts: x opens the level list, y wins the level");
     cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)");

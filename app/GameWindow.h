@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace app {
+
+// The game's window with its GL 3.3 core context, and what the main loop asks of it: sizes,
+// fullscreen, and presenting a frame at no more than the display's rate.
+class GameWindow {
+public:
+    struct Settings {
+        std::string title = "Dunecrest";
+        glm::ivec2 size{1280, 720};
+        bool hidden = false;  // screenshots without a window on screen
+    };
+
+    // Null, with `error` saying why, when there is no display to open on.
+    static std::unique_ptr<GameWindow> open(const Settings& settings, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    glm::ivec2 drawableSize() const;  // pixels, what the renderer fills
+    glm::ivec2 windowSize() const;    // points, what mouse coordinates count in
+    void toggleFullscreen();
+    // Shows the frame. When vsync did not wait (none, or a hidden or minimised window), sleeps
+    // out the rest of the display's frame so an idle menu never spins a core; `slow` (the game
+    // in the background) caps the rate lower still.
+    void present(bool slow = false);
+    SDL_Window* sdlWindow() const { return window_; }
+    int refreshRate() const { return refreshHz_; }
+    bool vsync() const { return vsync_; }
+    std::string driver() const;  // SDL's video driver: x11, wayland, offscreen
+
+private:
+    GameWindow() = default;
+
+    SDL_Window* window_ = nullptr;  // with its GL context current
+    bool ownsVideo_ = false;
+    bool vsync_ = false;
+    int refreshHz_ = 60;
+    std::chrono::steady_clock::time_point lastPresent_{};
+};
+
+}  // namespace app
