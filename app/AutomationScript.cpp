@@ -133,6 +133,7 @@ std::string AutomationScript::help() {
   print QUERY                       show a value
   expect QUERY == VALUE             fail unless the value matches (numbers within 1e-5)
   wait QUERY == VALUE within S      advance frames until the value matches; fail after S seconds
+  level MODE INDEX                  open a level (mode 0 desert, 1 snow) and run its countdown
   autopilot on|off                  let the autopilot drive the running level's vehicle
   place PATH X Y Z                  move an object (a body stops) to a world position
   dump [FILE]                       the scene tree as JSON
@@ -370,6 +371,15 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
                 return fail("waited " + a.back() + " s for " + q.back() + ", saw " + (v ? *v : why));
             driver_.step();
         }
+    }
+    if (cmd == "level") {
+        double mode = 0, level = 0;
+        if (a.size() != 3 || !parseNumber(a[1], mode) || !parseNumber(a[2], level) ||
+            mode != std::floor(mode) || level != std::floor(level) || std::abs(mode) > 1e6 ||
+            std::abs(level) > 1e6)
+            return fail("level MODE INDEX (whole numbers)");
+        std::string why = driver_.openLevel(static_cast<int>(mode), static_cast<int>(level));
+        return why.empty() ? true : fail(why);
     }
     if (cmd == "autopilot") {
         if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return fail("autopilot on|off");

@@ -33,6 +33,9 @@ public:
     virtual std::string appState(const std::string& state) = 0;
     // Lets the autopilot drive the running level's vehicle, or stops it.
     virtual std::string autopilot(bool on) = 0;
+    // Stores level `level` of `mode` as the one to play, loads the gameplay scene and runs it to
+    // the end of the countdown.
+    virtual std::string openLevel(int mode, int level) = 0;
 };
 
 // The automation script: one command a line, run against the live game. `help` lists them.

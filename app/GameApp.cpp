@@ -13,7 +13,9 @@
 
 #include "game/ads/AdManagement.h"
 #include "game/GameSounds.h"
+#include "game/level/GameManager.h"
 #include "game/level/LevelAutopilot.h"
+#include "game/state/Keys.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "platform/render/NullRenderer.h"
@@ -265,6 +267,20 @@ std::string GameApp::screenshot(const std::string& file) {
 void GameApp::quit() { os_.quit(); }
 
 std::string GameApp::autopilot(bool on) { return game::setLevelAutopilot(on); }
+
+std::string GameApp::openLevel(int mode, int level) {
+    if (mode != 0 && mode != 1) return "the modes are 0 (desert) and 1 (snow)";
+    if (level < 0) return "levels count from 0";
+    game::state::write(game::state::kSelectedMode, mode);
+    game::state::write(game::state::savedLevelKey(mode), level);
+    if (!runtime_.scenes().loadNow("MainScene")) return "MainScene did not load (see the log)";
+    // The countdown takes 3.5 s; four seconds of frames is enough.
+    for (int f = 0; f < 240; ++f) {
+        step();
+        if (game::GameManager::Instance && game::GameManager::Instance->timerStart) return {};
+    }
+    return "the level's countdown did not end";
+}
 
 std::string GameApp::appState(const std::string& state) {
     if (state == "foreground") adSdk_.notifyAppState(platform::ads::AppState::Foreground);

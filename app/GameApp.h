@@ -67,6 +67,7 @@ public:
     std::string screenshot(const std::string& file) override;
     std::string appState(const std::string& state) override;
     std::string autopilot(bool on) override;
+    std::string openLevel(int mode, int level) override;
     void quit() override;
 
 private:

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
-#include "game/level/GameManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/SceneObject.h"
@@ -33,16 +32,7 @@ struct Game {
         app.reset();
         fs::remove_all(dir);
     }
-    bool open(int mode, int level) {
-        app->storeSet("selected_Mode", "int", std::to_string(mode));
-        app->storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", "int", std::to_string(level));
-        if (!app->runtime().scenes().loadNow("MainScene")) return false;
-        for (int f = 0; f < 240; ++f) {
-            app->step();
-            if (game::GameManager::Instance && game::GameManager::Instance->timerStart) return true;
-        }
-        return false;
-    }
+    bool open(int mode, int level) { return app->openLevel(mode, level).empty(); }
     // Level 11 of the desert, the autopilot up to speed on its track.
     bool startDrive() {
         if (!open(0, 10) || !app->autopilot(true).empty()) return false;

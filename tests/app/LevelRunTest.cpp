@@ -22,18 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
     // Opens level `level` of `mode` and runs it to the end of the countdown.
-void open(app::GameApp& game, int mode, int level) {
-        game.storeSet("selected_Mode", "int", std::to_string(mode));
-        game.storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", "int", std::to_string(level));
-        ASSERT_TRUE(game.runtime().scenes().loadNow("MainScene"));
-        for (int f = 0; f < 240 && !(game::GameManager::Instance && game::GameManager::Instance->timerStart); ++f)
-            game.step();
-        ASSERT_TRUE(game::GameManager::Instance && game::GameManager::Instance->timerStart);
-    }
+void open(app::GameApp& game, int mode, int level) { ASSERT_EQ(game.openLevel(mode, level), ""); }
 bool shown(app::GameApp& game, const char* path) {
-        platform::SceneObject* o = game.runtime().find(path);
-        return o && o->activeInHierarchy();
-    }
+    platform::SceneObject* o = game.runtime().find(path);
+    return o && o->activeInHierarchy();
+}
 
 
 class LevelRun : public ::testing::Test {
