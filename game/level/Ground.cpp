@@ -2,6 +2,7 @@
 
 #include "GameManager.h"
 #include "SuccecCamra.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -35,6 +36,10 @@ platform::Routine Ground::wait() {
         const auto& car = GM->LevelCar->transform();
         wreck->transform().setPosition(car.position());
         wreck->transform().setRotation(car.rotation());
+        // The wreck is the 4x4 the player drove, not whichever model the template names.
+        auto* drove = GM->LevelCar->getComponent<platform::render::MeshRenderer>();
+        auto* burnt = wreck->getComponent<platform::render::MeshRenderer>();
+        if (drove && burnt) burnt->model = drove->model;
         wreck->setActive(true);
         instantiatedCar = wreck;
         if (GM->TorvaCamera) GM->TorvaCamera->target = wreck;

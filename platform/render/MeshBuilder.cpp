@@ -159,6 +159,7 @@ MeshData MeshBuilder::primitive(MeshKind kind, glm::vec3 size) {
         case MeshKind::Plane:
             return plane(size);
         case MeshKind::Collider:
+        case MeshKind::Vehicle:  // drawn from VehicleModel's parts
             break;
     }
     return {};

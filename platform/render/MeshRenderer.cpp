@@ -5,8 +5,8 @@
 namespace platform::render {
 
 const std::vector<std::string>& meshKindNames() {
-    static const std::vector<std::string> names = {"box", "cylinder", "sphere", "plane",
-                                                   "collider"};
+    static const std::vector<std::string> names = {"box",   "cylinder", "sphere",
+                                                   "plane", "collider", "vehicle"};
     return names;
 }
 

@@ -193,8 +193,13 @@ glm::mat4 VehicleModel::wheelMatrix(const CarController& car, int wheel, const g
         if (pose.position != glm::vec3(0.0f))
             return glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation);
     }
-    const glm::vec3 rest = car.wheelConnection(wheel) - glm::vec3(0, CarController::kRestLength, 0);
-    return world * glm::translate(glm::mat4(1.0f), rest);
+    return world * restingWheel(car.chassis(), wheel);
+}
+
+glm::mat4 VehicleModel::restingWheel(glm::vec3 chassis, int wheel) {
+    const glm::vec3 rest = CarController::wheelConnection(chassis, wheel) -
+                           glm::vec3(0, CarController::kRestLength, 0);
+    return glm::translate(glm::mat4(1.0f), rest);
 }
 
 }  // namespace platform::render

@@ -28,9 +28,12 @@ public:
     // A model out of range draws as model 0.
     static VehicleParts build(int model, glm::vec3 chassis);
     // Where wheel `wheel` is drawn: its physics pose (spin and steer) once the car drives, else
-    // hanging at rest below its connection point on the object `world`.
+    // at rest on the object `world`.
     static glm::mat4 wheelMatrix(const vehicle::CarController& car, int wheel,
                                  const glm::mat4& world);
+    // A wheel at rest, in the chassis' own axes: hanging its suspension's rest length below its
+    // connection point on a chassis of the given size, as a car's wheels hang before it drives.
+    static glm::mat4 restingWheel(glm::vec3 chassis, int wheel);
 };
 
 }  // namespace platform::render

@@ -88,8 +88,16 @@ int CarController::gearCount() {
     return static_cast<int>(kGearRatios.size());
 }
 
+glm::vec3 CarController::chassis() const {
+    return box_ ? box_->size : chassisSize;
+}
+
 glm::vec3 CarController::wheelConnection(int wheel) const {
-    const glm::vec3 half = (box_ ? box_->size : chassisSize) * 0.5f;
+    return wheelConnection(chassis(), wheel);
+}
+
+glm::vec3 CarController::wheelConnection(glm::vec3 chassis, int wheel) {
+    const glm::vec3 half = chassis * 0.5f;
     // Inside the box by a margin on every side: a ray starting outside would hit the chassis.
     const float x = std::max(half.x - 0.1f, 0.0f);
     const float z = std::max(half.z - 0.6f, 0.0f);

@@ -78,8 +78,13 @@ public:
     float motorPitch() const;
     bool isGrounded(int wheel) const;
     WheelPose wheelPose(int wheel) const;
-    // Chassis-local connection points of the wheels, inside the chassis box.
+    // Chassis-local connection points of the wheels, inside a chassis box of the given size: a
+    // function of the size alone, so a car that is only drawn stands on the same wheels.
+    static glm::vec3 wheelConnection(glm::vec3 chassis, int wheel);
+    // The same for this car's chassis.
     glm::vec3 wheelConnection(int wheel) const;
+    // The chassis box the wheels hang from: the BoxCollider's, else chassisSize.
+    glm::vec3 chassis() const;
     btRaycastVehicle* bulletVehicle() const { return vehicle_.get(); }
 
 private:

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/TriggerRelay.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace game {
 namespace {
@@ -111,6 +112,23 @@ TEST_F(Triggers, ACrashSwapsTheVehicleForOneWreckAndFailsTheLevel) {
     EXPECT_EQ(ground->instantiatedCar.get(), first);
     EXPECT_EQ(runtime.activeScene().find("Wreck"), first) << "one wreck in the scene";
     EXPECT_FALSE(car().activeSelf()) << "the vehicle is hidden all the same";
+}
+
+TEST_F(Triggers, TheWreckIsTheModelThePlayerDrove) {
+    using platform::render::MeshRenderer;
+    startDriving(0, 0);
+    auto* ground = obj("Ground").getComponent<Ground>();
+    car().addComponent<MeshRenderer>().model = 2;
+    auto& burnt = ground->preFeb->addComponent<MeshRenderer>();
+    burnt.mesh = platform::render::MeshKind::Vehicle;
+    ground->onTriggerEnter(colliderOf(obj("Car/Sensor")));
+    seconds(0.15);
+    ASSERT_TRUE(ground->instantiatedCar);
+    auto* wreck = ground->instantiatedCar->getComponent<MeshRenderer>();
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_EQ(wreck->model, 2);
+    EXPECT_EQ(wreck->mesh, platform::render::MeshKind::Vehicle);
+    EXPECT_EQ(burnt.model, 0) << "the template stays as it is for the next crash";
 }
 
 TEST_F(Triggers, ALevelsCrashVolumeRelaysToTheOneCrashHandler) {

@@ -53,11 +53,10 @@ TEST_F(MeshRendererTest, SceneFieldsAndDefaults) {
 }
 
 TEST_F(MeshRendererTest, EveryMeshNameReadsAsItsKind) {
-    const std::pair<const char*, MeshKind> cases[] = {{"box", MeshKind::Box},
-                                                      {"cylinder", MeshKind::Cylinder},
-                                                      {"sphere", MeshKind::Sphere},
-                                                      {"plane", MeshKind::Plane},
-                                                      {"collider", MeshKind::Collider}};
+    const std::pair<const char*, MeshKind> cases[] = {
+        {"box", MeshKind::Box},           {"cylinder", MeshKind::Cylinder},
+        {"sphere", MeshKind::Sphere},     {"plane", MeshKind::Plane},
+        {"collider", MeshKind::Collider}, {"vehicle", MeshKind::Vehicle}};
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(load(std::string(R"({"mesh": ")") + name + "\"}").mesh, kind) << name;
 }
