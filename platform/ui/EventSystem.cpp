@@ -143,6 +143,16 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 position) {
     if (s.dragging) deliver(s.drag, kEndDrag, [&](PointerHandler& h) { h.onEndDrag(e); });
 }
 
+bool EventSystem::isHeld(const Component& handler) const {
+    for (const auto& [id, s] : pointers_) {
+        const Component* pressed = s.click.get() ? s.click.get() : s.down.get();
+        if (pressed != &handler || s.dragging) continue;
+        if (handlerFor(topmostAt(s.position), kPointerClick | kPointerDown) == &handler)
+            return true;
+    }
+    return false;
+}
+
 void EventSystem::releaseAll() {
     auto all = std::move(pointers_);
     pointers_.clear();

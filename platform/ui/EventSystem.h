@@ -66,6 +66,10 @@ public:
     // Lets go of every pointer: ups and drag ends, no clicks (focus lost, app paused).
     void releaseAll();
     bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
+    bool anyPointerDown() const { return !pointers_.empty(); }
+    // Whether a pointer pressed on this handler is still down over it: a button is drawn
+    // pressed then, and letting go there would click it.
+    bool isHeld(const Component& handler) const;
 
     SceneObject* topmostAt(glm::vec2 position) const;
     // Presses at the centre of the object's rect and releases there.
