@@ -97,6 +97,7 @@ platform::input::InputBackend& GameApp::chooseInput() {
     handlers.focusChanged = [this](bool focused) { windowFocus(focused); };
     handlers.quitRequested = [this] { os_.quit(); };
     handlers.resized = [this] { updateScreenSize(); };
+    handlers.exposed = [this] { repaint_ = true; };
     sdlInput_ = std::make_unique<platform::input::sdl::SdlInput>(std::move(handlers));
     windowInput_ = std::make_unique<WindowInput>(*sdlInput_, scriptedInput_);
     return *windowInput_;
@@ -136,8 +137,23 @@ void GameApp::updateScreenSize() {
 
 void GameApp::show() {
     if (input_.keyDown(platform::input::Key::F11)) window_->toggleFullscreen();
-    if (renderer_) renderer_->draw(runtime_, window_->drawableSize());
-    window_->present(background_);
+    // A frame that would look like the one on screen is not drawn again (a still menu, the game
+    // in the background); the window is repainted when the system asks, and once a second.
+    const auto now = std::chrono::steady_clock::now();
+    const bool due = repaint_ || now - lastDrawn_ >= std::chrono::seconds(1);
+    bool drew = true;
+    if (renderer_) {
+        if (due) renderer_->draw(runtime_, window_->drawableSize());
+        else drew = renderer_->drawIfChanged(runtime_, window_->drawableSize());
+    }
+    if (drew) {
+        window_->present(background_);
+        lastDrawn_ = now;
+        repaint_ = false;
+        ++drawnFrames_;
+    } else {
+        window_->skipFrame(background_);
+    }
     if (shownFrames_++ > 0) return;
     const int shown = msSinceStart();
     if (sdlAudio_) sdlAudio_->openDevice();
@@ -365,7 +381,8 @@ void GameApp::runInteractive() {
         platform::Log::info("Window: " + std::to_string(shownFrames_) + " frames in " +
                             std::to_string(static_cast<int>(seconds)) + " s, " +
                             std::to_string(static_cast<int>(shownFrames_ / seconds + 0.5)) +
-                            " a second");
+                            " a second; " + std::to_string(drawnFrames_) +
+                            " drawn, the rest unchanged");
     }
 }
 

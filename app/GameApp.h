@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -114,6 +115,9 @@ private:
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    bool repaint_ = true;  // the window must show a fresh frame whether or not anything changed
+    std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
 }  // namespace app

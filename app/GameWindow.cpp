@@ -90,16 +90,29 @@ void GameWindow::toggleFullscreen() {
 }
 
 void GameWindow::present(bool slow) {
-    using Clock = std::chrono::steady_clock;
     SDL_GL_SwapWindow(window_);
+    pace(slow);
+}
+
+void GameWindow::skipFrame(bool slow) {
+    pace(slow);
+}
+
+void GameWindow::pace(bool slow) {
+    using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / (slow ? 20 : refreshHz_)));
-    // A swap that waited for vsync took most of a period already; only a quick one sleeps, so
-    // jitter never makes a real vsync miss its slot.
-    const auto since = Clock::now() - lastPresent_;
-    if (since < period * 3 / 4 || (slow && since < period))
+    const auto now = Clock::now();
+    // A swap that waited for vsync took most of a period already: sleeping more would make it
+    // miss its slot. Without vsync (or a frame not swapped) the sleep is the cap.
+    const bool waitedForVsync = vsync_ && !slow && now - lastPresent_ >= period * 3 / 4;
+    if (!waitedForVsync && now < lastPresent_ + period) {
         std::this_thread::sleep_until(lastPresent_ + period);
-    lastPresent_ = Clock::now();
+        // On the schedule, not on when the sleep ended, so the rate does not drift below the cap.
+        lastPresent_ += period;
+    } else {
+        lastPresent_ = now;
+    }
 }
 
 }  // namespace app

@@ -33,6 +33,8 @@ public:
     // out the rest of the display's frame so an idle menu never spins a core; `slow` (the game
     // in the background) caps the rate lower still.
     void present(bool slow = false);
+    // Keeps the window's frame as it is and waits out a frame at the same rate.
+    void skipFrame(bool slow = false);
     SDL_Window* sdlWindow() const { return window_; }
     int refreshRate() const { return refreshHz_; }
     bool vsync() const { return vsync_; }
@@ -40,6 +42,7 @@ public:
 
 private:
     GameWindow() = default;
+    void pace(bool slow);
 
     SDL_Window* window_ = nullptr;  // with its GL context current
     bool ownsVideo_ = false;

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 
 #include "GameApp.h"
@@ -7,6 +9,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The software rasteriser's threads would each keep a heap of their own, holding on to what
+    // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller.
+    mallopt(M_ARENA_MAX, 1);
     app::Options o;
     o.assets = DUNECREST_DATA_DIR;
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};

@@ -10,6 +10,7 @@ namespace platform::render {
 class NullRenderer final : public Renderer {
 public:
     void draw(Runtime& runtime, glm::ivec2 pixels) override;
+    bool drawIfChanged(Runtime& runtime, glm::ivec2 pixels) override;
     std::string screenshot(const std::filesystem::path& file) override;
     RenderStats lastFrame() const override { return stats_; }
 

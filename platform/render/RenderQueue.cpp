@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <type_traits>
 
 #include "Camera.h"
 #include "MeshBuilder.h"
@@ -11,7 +13,9 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSettings.h"
@@ -23,8 +27,57 @@ namespace {
 
 // How an inert widget's graphic is drawn: greyed and half see-through.
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+// How a widget's graphic is drawn while a finger or the mouse holds it down.
+constexpr Color kPressedTint{0.72f, 0.72f, 0.72f, 1.0f};
+
+void tint(Color& c, const Color& by) {
+    c.r *= by.r;
+    c.g *= by.g;
+    c.b *= by.b;
+    c.a *= by.a;
+}
+
+bool held(const SceneObject& o, const ui::EventSystem* events) {
+    if (!events || !events->anyPointerDown()) return false;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        const Component& c = o.component(i);
+        if (dynamic_cast<const ui::PointerHandler*>(&c) && events->isHeld(c)) return true;
+    }
+    return false;
+}
+
+// FNV-1a over the bytes of plain values: a frame's digest, not a secure hash.
+class Digest {
+public:
+    template <typename T>
+    void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&value, sizeof value);
+    }
+    void add(const std::string& text) {
+        add(text.size());
+        bytes(text.data(), text.size());
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+    }
+    uint64_t h_ = 14695981039346656037ull;
+};
 
 }  // namespace
+
+bool MeshItem::isVehicle() const {
+    return car || renderer->mesh == MeshKind::Vehicle;
+}
+
+glm::mat4 MeshItem::wheelMatrix(int wheel) const {
+    if (car) return VehicleModel::wheelMatrix(*car, wheel, world);
+    return world * VehicleModel::restingWheel(renderer->size, wheel);
+}
 
 void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
     camera = Camera::main();
@@ -56,6 +109,10 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
         return true;
     });
     collectInterface(runtime, pixels);
+    const uint64_t digest = signature(pixels);
+    sameAsBefore_ = collected_ && digest == signature_;
+    signature_ = digest;
+    collected_ = true;
 }
 
 void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
@@ -64,6 +121,7 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
     // screenshot, a resized window) is the same layout stretched.
     const glm::vec2 screen = ui::UiSettings::screenSize();
     const glm::vec2 toPixels = glm::vec2(pixels) / screen;
+    const ui::EventSystem* events = ui::EventSystem::current();
     for (ui::Canvas* canvas : ui::Canvas::liveCanvases(runtime)) {
         canvas->object().visit([&](const SceneObject& o) {
             if (o.isDestroyed() || !o.activeInHierarchy()) return false;
@@ -78,17 +136,62 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
                             placement.canvasScale * placement.toCanvas.scale.y * toPixels.y};
                 item.color.a = g->effectiveAlpha();
                 const auto* widget = o.getComponent<ui::Selectable>();
-                if (widget && !widget->isInteractable()) {
-                    item.color.r *= kDisabledTint.r;
-                    item.color.g *= kDisabledTint.g;
-                    item.color.b *= kDisabledTint.b;
-                    item.color.a *= kDisabledTint.a;
-                }
+                if (widget && !widget->isInteractable()) tint(item.color, kDisabledTint);
+                else if (held(o, events)) tint(item.color, kPressedTint);
                 if (item.color.a > 0.0f) interface.push_back(item);
             }
             return true;
         });
     }
+}
+
+uint64_t RenderQueue::signature(glm::ivec2 pixels) const {
+    Digest d;
+    d.add(pixels);
+    d.add(camera);
+    d.add(cameraWorld);
+    if (camera) {
+        d.add(camera->fieldOfView);
+        d.add(camera->nearClip);
+        d.add(camera->farClip);
+    }
+    d.add(snow);
+    for (const MeshItem& m : meshes) {
+        const MeshRenderer& r = *m.renderer;
+        d.add(m.renderer);
+        d.add(m.world);
+        d.add(r.mesh);
+        d.add(r.size);
+        d.add(r.model);
+        d.add(r.castShadow);
+        d.add(r.version());
+        d.add(m.heightfield);
+        d.add(m.triangles);
+        if (m.car)  // a standing vehicle's wheels follow from its world and size
+            for (int w = 0; w < VehicleModel::kWheels; ++w) d.add(m.wheelMatrix(w));
+    }
+    d.add(shadowCasters.size());
+    d.add(effects.size());
+    for (const UiItem& u : interface) {
+        d.add(u.graphic);
+        d.add(u.rect);
+        d.add(u.color);
+        d.add(u.unitPixels);
+        if (const auto* text = dynamic_cast<const ui::Text*>(u.graphic)) {
+            d.add(text->text);
+            d.add(text->fontSize);
+            d.add(text->alignment);
+            d.add(text->font.name);
+        } else if (const auto* image = dynamic_cast<const ui::Image*>(u.graphic)) {
+            d.add(image->sprite.name);
+            d.add(image->imageType);
+            d.add(image->fillMethod);
+            d.add(image->fillOrigin);
+            d.add(image->fillClockwise);
+            d.add(image->fillAmount);
+        }
+    }
+    return d.value();
 }
 
 size_t RenderQueue::visibleGlyphs(const std::string& text) {
@@ -99,7 +202,7 @@ size_t RenderQueue::visibleGlyphs(const std::string& text) {
 }
 
 uint64_t RenderQueue::meshTriangles(const MeshItem& item) {
-    if (item.car) {
+    if (item.isVehicle()) {
         static const std::array<uint64_t, VehicleModel::kModels> perModel = [] {
             std::array<uint64_t, VehicleModel::kModels> t{};
             for (int m = 0; m < VehicleModel::kModels; ++m) {
@@ -136,7 +239,7 @@ RenderStats RenderQueue::count() const {
     for (const MeshItem& m : meshes) {
         const uint64_t t = meshTriangles(m);
         if (t == 0) continue;
-        s.drawCalls += m.car ? VehicleModel::kBodyGroups + VehicleModel::kWheels : 1;
+        s.drawCalls += m.isVehicle() ? VehicleModel::kBodyGroups + VehicleModel::kWheels : 1;
         s.triangles += t;
     }
     for (const UiItem& u : interface) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,11 @@ struct MeshItem {
     const vehicle::CarController* car = nullptr;                // drawn as a vehicle model
     const physics::HeightfieldCollider* heightfield = nullptr;  // mesh "collider" sources
     const physics::MeshCollider* triangles = nullptr;
+
+    // Drawn as a vehicle model: a car, or the Vehicle kind standing still.
+    bool isVehicle() const;
+    // Where a vehicle's wheel `wheel` is drawn: the car's own pose, else at rest on `world`.
+    glm::mat4 wheelMatrix(int wheel) const;
 };
 
 // One visible UI graphic, ready to draw: its rect in frame pixels (origin bottom left), its
@@ -68,6 +74,14 @@ public:
 
     void collect(Runtime& runtime, glm::ivec2 pixels);
 
+    // Whether the frame just collected would come out exactly as the one collected before it:
+    // nothing it draws moved or changed, and no effect or falling snow moves on by itself
+    // (they stand still while the game's clock does). A static menu or a paused game is then
+    // not drawn again, which on a software rasteriser is most of the machine.
+    bool sameAsBefore(float deltaTime) const {
+        return sameAsBefore_ && !((snow || !effects.empty()) && deltaTime > 0.0f);
+    }
+
     // Draw calls and triangles of the scene's meshes and the interface, one call per mesh slot
     // group and per graphic; the sky, shadows and effects are the GL renderer's own extras.
     RenderStats count() const;
@@ -86,6 +100,12 @@ public:
 
 private:
     void collectInterface(Runtime& runtime, glm::ivec2 pixels);
+    // A digest of every value the renderers read from the collected frame.
+    uint64_t signature(glm::ivec2 pixels) const;
+
+    uint64_t signature_ = 0;
+    bool collected_ = false;
+    bool sameAsBefore_ = false;
 };
 
 }  // namespace platform::render

@@ -26,7 +26,11 @@ public:
     virtual ~Renderer() = default;
     // Draws into a frame of `pixels` (the window's drawable size).
     virtual void draw(Runtime& runtime, glm::ivec2 pixels) = 0;
-    // Writes the last drawn frame as a PNG; "" on success, else why not.
+    // Draws as draw() does unless the frame would come out exactly as the last one drawn (see
+    // RenderQueue::sameAsBefore); returns whether it drew.
+    virtual bool drawIfChanged(Runtime& runtime, glm::ivec2 pixels) = 0;
+    // Writes the last drawn frame as a PNG, before the app presents it; "" on success, else why
+    // not.
     virtual std::string screenshot(const std::filesystem::path& file) = 0;
     virtual RenderStats lastFrame() const = 0;
 };

@@ -239,6 +239,9 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (handlers_.resized) handlers_.resized();
                     return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (handlers_.exposed) handlers_.exposed();
+                    return;
                 default:
                     return;
             }

@@ -21,6 +21,7 @@ struct SdlInputHandlers {
     std::function<void(bool focused)> focusChanged;  // only on a change
     std::function<void()> quitRequested;             // the window's close button
     std::function<void()> resized;                   // the drawable size may have changed
+    std::function<void()> exposed;                   // the window's pixels must be shown again
 };
 
 // SDL2's event queue as the input seam sees it. Keys by their layout (a French keyboard's Z

@@ -212,8 +212,10 @@ struct GlRenderer::Impl {
     GlProgram lit, sky;
     GLuint skyVao = 0;
     std::array<GLuint, 7> textures{};
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glm::ivec2 size{0};
+    GLuint fbo = 0, colour = 0, depth = 0;  // frames of another size than the window's
+    glm::ivec2 fboSize{0};
+    glm::ivec2 size{0};       // of the last frame
+    bool intoWindow = false;  // the last frame went straight into the window's back buffer
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<GlMesh>> primitives;
     std::unordered_map<const MeshRenderer*, std::unique_ptr<ColliderMesh>> colliders;
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<VehicleMeshes>> vehicles;
@@ -231,6 +233,8 @@ struct GlRenderer::Impl {
 
     bool init();
     void resize(glm::ivec2 pixels);
+    // Draws the collected queue into the frame buffer and onto the window.
+    void render(Runtime& runtime, glm::ivec2 pixels);
     void drawScene(Runtime& runtime, glm::ivec2 pixels);
     void setMaterial(const Material& m);
     void drawMesh(const GlMesh& mesh, const glm::mat4& model);
@@ -277,7 +281,7 @@ bool GlRenderer::Impl::init() {
 }
 
 void GlRenderer::Impl::resize(glm::ivec2 pixels) {
-    if (pixels == size && fbo) return;
+    if (pixels == fboSize && fbo) return;
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
@@ -293,7 +297,7 @@ void GlRenderer::Impl::resize(glm::ivec2 pixels) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::error("renderer: the " + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
                    " frame buffer is incomplete");
-    size = pixels;
+    fboSize = pixels;
 }
 
 void GlRenderer::Impl::setMaterial(const Material& m) {
@@ -405,11 +409,10 @@ std::vector<ShadowBlob> GlRenderer::Impl::shadowBlobs() const {
         blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + 0.6f;
         // Under a car the ground is where its wheels are; in the world, where a ray finds it.
         float ground = position.y - half.y;
-        if (item.car)
+        if (item.isVehicle())
             for (int w = 0; w < VehicleModel::kWheels; ++w)
-                ground = std::min(
-                    ground, glm::vec3(VehicleModel::wheelMatrix(*item.car, w, item.world)[3]).y -
-                                vehicle::CarController::kWheelRadius);
+                ground = std::min(ground, glm::vec3(item.wheelMatrix(w)[3]).y -
+                                              vehicle::CarController::kWheelRadius);
         float height = position.y - ground;
         if (world) {
             const glm::vec3 from = position - up * (half.y + 0.05f);
@@ -479,18 +482,23 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
         if (list.empty()) return MaterialLibrary::fallback();
         return materials.get(list[std::min(i, list.size() - 1)]);
     };
+    // A vehicle's windows and tyres are their own slots only when the list names them.
+    auto ownSlot = [&](const MeshRenderer& r, size_t i, const char* otherwise) -> const Material& {
+        const auto& list = r.materials();
+        return materials.get(i < list.size() ? list[i] : otherwise);
+    };
     for (const MeshItem& item : queue.meshes) {
         const MeshRenderer& r = *item.renderer;
-        if (item.car) {
+        if (item.isVehicle()) {
             const VehicleMeshes& v = vehicle(r.model, r.size);
             const glm::vec3 c(item.world[3]);
             if (!frustum.sees(c, glm::length(r.size) * maxScale(item.world))) continue;
             submit(v.base, slot(r, 0), item.world);
             submit(v.paint, slot(r, 1), item.world);
-            submit(v.glass, materials.get("glass"), item.world);
+            submit(v.glass, ownSlot(r, 2, "glass"), item.world);
+            const Material& tyre = ownSlot(r, 3, "tyre");
             for (int w = 0; w < VehicleModel::kWheels; ++w)
-                submit(v.wheel, materials.get("tyre"),
-                       VehicleModel::wheelMatrix(*item.car, w, item.world));
+                submit(v.wheel, tyre, item.wheelMatrix(w));
             continue;
         }
         const GlMesh* mesh = r.mesh == MeshKind::Collider ? collider(item) : primitive(r);
@@ -593,27 +601,48 @@ std::string GlRenderer::driverName() const {
 void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
     Impl& d = *impl_;
     if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return;
-    ++d.frame;
-    d.stats = {};
     d.queue.collect(runtime, pixels);
-    d.resize(pixels);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-    d.drawScene(runtime, pixels);
-    const RenderStats ui = d.ui.draw(d.queue.interface, pixels);
-    d.stats.drawCalls += ui.drawCalls;
-    d.stats.triangles += ui.triangles;
+    d.render(runtime, pixels);
+}
+
+bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
+    Impl& d = *impl_;
+    if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return false;
+    d.queue.collect(runtime, pixels);
+    if (d.drewFrame && d.queue.sameAsBefore(runtime.time().deltaTime())) return false;
+    d.render(runtime, pixels);
+    return true;
+}
+
+void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
+    ++frame;
+    stats = {};
+    // Straight into the window when the frame is its size: a copy of every frame through a
+    // framebuffer of our own costs the software rasteriser most of a core.
+    glm::ivec2 drawable{0};
+    SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+    intoWindow = pixels == drawable;
+    if (!intoWindow) resize(pixels);
+    size = pixels;
+    glBindFramebuffer(GL_FRAMEBUFFER, intoWindow ? 0 : fbo);
+    drawScene(runtime, pixels);
+    const RenderStats interface = ui.draw(queue.interface, pixels);
+    stats.drawCalls += interface.drawCalls;
+    stats.triangles += interface.triangles;
 
     // Meshes of renderers gone for a while (an unloaded scene) are let go.
-    if (d.frame % 300 == 0)
-        for (auto it = d.colliders.begin(); it != d.colliders.end();)
-            it = d.frame - it->second->usedFrame > 300 ? d.colliders.erase(it) : std::next(it);
+    if (frame % 300 == 0)
+        for (auto it = colliders.begin(); it != colliders.end();)
+            it = frame - it->second->usedFrame > 300 ? colliders.erase(it) : std::next(it);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.drewFrame = true;
+    if (!intoWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    drewFrame = true;
 }
 
 std::string GlRenderer::screenshot(const std::filesystem::path& file) {
@@ -623,7 +652,8 @@ std::string GlRenderer::screenshot(const std::filesystem::path& file) {
     const int w = d.size.x, h = d.size.y;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     glFinish();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.intoWindow ? 0 : d.fbo);
+    if (d.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

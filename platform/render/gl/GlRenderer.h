@@ -11,9 +11,11 @@ struct SDL_Window;
 namespace platform::render::gl {
 
 // The OpenGL 3.3 core renderer. Runs on a window whose GL context is current (see
-// createGameWindow), draws each frame into its own framebuffer (sky, lit and fogged meshes,
-// shadow blobs, effects, then the interface) and copies it to the window, so screenshot() can
-// read the last frame at any time. The app calls SDL_GL_SwapWindow after draw().
+// createGameWindow) and draws each frame (sky, lit and fogged meshes, shadow blobs, effects,
+// then the interface) straight into the window's back buffer, or, when the frame is not the
+// window's size (tests, screenshots of other sizes), into a framebuffer of its own that it
+// copies to the window. The app calls SDL_GL_SwapWindow after draw(); screenshot() reads the
+// frame drawn last, so it comes before the swap.
 //
 // Snow light, snow fog and falling snow are chosen by whether an active object named "Snow"
 // exists (the gameplay scene shows it in the snow mode); otherwise the light is desert haze.
@@ -28,6 +30,7 @@ public:
 
     bool ready() const;
     void draw(Runtime& runtime, glm::ivec2 pixels) override;
+    bool drawIfChanged(Runtime& runtime, glm::ivec2 pixels) override;
     std::string screenshot(const std::filesystem::path& file) override;
     RenderStats lastFrame() const override;
     // What the driver calls itself (GL_RENDERER), for logs and reports.

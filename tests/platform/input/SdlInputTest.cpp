@@ -101,10 +101,10 @@ protected:
     void frame() { rt.frame(); }
 
     std::vector<bool> focus;
-    int quits = 0, resizes = 0;
+    int quits = 0, resizes = 0, exposures = 0;
     Runtime rt;
-    SdlInput backend{
-        {[this](bool f) { focus.push_back(f); }, [this] { ++quits; }, [this] { ++resizes; }}};
+    SdlInput backend{{[this](bool f) { focus.push_back(f); }, [this] { ++quits; },
+                      [this] { ++resizes; }, [this] { ++exposures; }}};
     Input input{rt, backend};
 };
 
@@ -321,13 +321,15 @@ TEST_F(SdlInputTest, LosingFocusIsReportedOnceAndLetsGoOfHeldKeys) {
     EXPECT_FALSE(input.key(Key::W));
 }
 
-TEST_F(SdlInputTest, TheWindowsCloseButtonAndResizeReachTheApp) {
+TEST_F(SdlInputTest, TheWindowsCloseButtonResizeAndExposureReachTheApp) {
     windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
     frame();
     EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(exposures, 1);
     EXPECT_EQ(quits, 1);
 }
 

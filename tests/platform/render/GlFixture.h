@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         // No display needed: EGL pbuffers. An X server can still be chosen from outside.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        window = platform::render::gl::createGameWindow("test", 64, 64, true);
+        const glm::ivec2 size = windowSize();
+        window = platform::render::gl::createGameWindow("test", size.x, size.y, true);
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
         // Holds the GL library for the whole run: unloaded between tests, the driver would take
         // its own bookkeeping with it and leave the leak checker pointing at unmapped code.
@@ -39,6 +40,9 @@ protected:
         platform::render::gl::destroyGameWindow(window);
         platform::ui::UiSettings::setScreenSize(platform::ui::UiSettings::defaultScreenSize());
     }
+
+    // Frames of another size than the window's go through the renderer's own framebuffer.
+    virtual glm::ivec2 windowSize() const { return {64, 64}; }
 
     // Draws `frames` frames of the runtime's scene at `pixels`, UI laid out for that size.
     void drawFrames(platform::Runtime& rt, glm::ivec2 pixels, int frames = 1) {

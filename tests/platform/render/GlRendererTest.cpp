@@ -78,7 +78,7 @@ protected:
     Runtime rt;
 };
 
-TEST_F(GlRendererTest, LitBoxOnSandFadesIntoTheHaze) {
+void litBoxScene(Runtime& rt) {
     camera(rt, {0, 2.5f, -6}, {0, 0.6f, 0});
     mesh(rt, "Ground", MeshKind::Plane, {0, 0, 0}, {400, 1, 400}, {"sand"});
     MeshRenderer& box = mesh(rt, "Box", MeshKind::Box, {0, 0.6f, 0}, glm::vec3(1.2f), {"barrier"});
@@ -90,12 +90,34 @@ TEST_F(GlRendererTest, LitBoxOnSandFadesIntoTheHaze) {
     mesh(rt, "Pool", MeshKind::Plane, {-2.2f, 0.03f, -1.5f}, {1.6f, 1, 1.6f}, {"water"});
     for (float z : {30.0f, 120.0f, 300.0f})
         mesh(rt, "Far", MeshKind::Box, {z / 10, 4, z}, glm::vec3(8), {"rock"});
+}
 
+TEST_F(GlRendererTest, LitBoxOnSandFadesIntoTheHaze) {
+    litBoxScene(rt);
     drawFrames(rt, {240, 160});
     // Sky, six meshes (one far rock lies outside the view or not: all three are ahead).
     EXPECT_GE(renderer->lastFrame().drawCalls, 7u);
     EXPECT_GT(renderer->lastFrame().triangles, 100u);
     expectGolden("lit_box_fog");
+}
+
+// A frame of the window's own size is drawn straight into it and shot from there, the same
+// picture; an unchanged frame is not drawn again and stays there to be shot.
+class GlIntoWindowTest : public GlRendererTest {
+protected:
+    glm::ivec2 windowSize() const override { return {240, 160}; }
+};
+
+TEST_F(GlIntoWindowTest, DrawsTheSamePictureStraightIntoTheWindow) {
+    litBoxScene(rt);
+    drawFrames(rt, {240, 160});
+    expectGolden("lit_box_fog");
+    rt.frame();
+    EXPECT_FALSE(renderer->drawIfChanged(rt, {240, 160}));
+    expectGolden("lit_box_fog");
+    rt.find("Box")->transform().localPosition.x += 0.5f;
+    rt.frame();
+    EXPECT_TRUE(renderer->drawIfChanged(rt, {240, 160}));
 }
 
 TEST_F(GlRendererTest, CanvasDrawsPanelsFillsAndText) {
@@ -145,6 +167,24 @@ TEST_F(GlRendererTest, FourVehicleModelsStandOnTheirWheels) {
     }
     drawFrames(rt, {320, 160});
     expectGolden("vehicle_models");
+}
+
+// Cars that are only drawn: a wreck with its own windows and tyres, and a showroom car whose
+// two materials leave the windows and tyres to "glass" and "tyre".
+TEST_F(GlRendererTest, StandingVehiclesAreDrawnOnTheirWheels) {
+    camera(rt, {-2.8f, 1.2f, 6.8f}, {0, -0.4f, 0});
+    mesh(rt, "Ground", MeshKind::Plane, {0, -1.15f, 0}, {200, 1, 200}, {"sand"});
+    MeshRenderer& wreck = mesh(rt, "Wreck", MeshKind::Vehicle, {-1.6f, 0, 0}, {1.8f, 1.0f, 4.0f},
+                               {"wreck", "wreck_paint", "wreck_glass", "wreck_tyre"});
+    wreck.model = 1;
+    MeshRenderer& shown = mesh(rt, "Showroom", MeshKind::Vehicle, {1.6f, 0, 0}, {1.8f, 1.0f, 4.0f},
+                               {"car_base", "car_color_2"});
+    shown.model = 3;
+    for (MeshRenderer* r : {&wreck, &shown}) r->object().setTag("Player");  // shadows at the wheels
+    drawFrames(rt, {240, 160});
+    // Sky, ground, the two vehicles' body groups and wheels, their shadows.
+    EXPECT_GE(renderer->lastFrame().drawCalls, 1u + 1u + 2u * 7u);
+    expectGolden("standing_vehicles");
 }
 
 TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
