@@ -277,6 +277,7 @@ std::string GameApp::screenshot(const std::string& file) {
     }
     if (!renderer_) return "no screenshot: the renderer could not start on this window";
     renderer_->draw(runtime_, window_->drawableSize());
+    repaint_ = true;  // drawn but not shown: the next frame shows it whether or not it changes
     return renderer_->screenshot(file);
 }
 

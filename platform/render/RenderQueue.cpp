@@ -164,13 +164,23 @@ uint64_t RenderQueue::signature(glm::ivec2 pixels) const {
         d.add(r.size);
         d.add(r.model);
         d.add(r.castShadow);
-        d.add(r.version());
-        d.add(m.heightfield);
-        d.add(m.triangles);
+        for (const std::string& material : r.materials()) d.add(material);
+        if (const auto* h = m.heightfield) {  // what the GL renderer rebuilds the terrain on
+            d.add(h->heights.data());
+            d.add(h->heights.size());
+            d.add(h->columns);
+            d.add(h->rows);
+            d.add(h->spacing);
+        }
+        if (const auto* t = m.triangles) {
+            d.add(t->vertices.data());
+            d.add(t->vertices.size());
+            d.add(t->indices.size());
+        }
         if (m.car)  // a standing vehicle's wheels follow from its world and size
             for (int w = 0; w < VehicleModel::kWheels; ++w) d.add(m.wheelMatrix(w));
     }
-    d.add(shadowCasters.size());
+    for (size_t caster : shadowCasters) d.add(caster);
     d.add(effects.size());
     for (const UiItem& u : interface) {
         d.add(u.graphic);

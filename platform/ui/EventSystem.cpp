@@ -146,8 +146,14 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 position) {
 bool EventSystem::isHeld(const Component& handler) const {
     for (const auto& [id, s] : pointers_) {
         const Component* pressed = s.click.get() ? s.click.get() : s.down.get();
-        if (pressed != &handler || s.dragging) continue;
-        if (handlerFor(topmostAt(s.position), kPointerClick | kPointerDown) == &handler)
+        if (pressed != &handler) continue;
+        // A dragged slider stays held wherever the pointer goes; a button only while over it.
+        if (s.dragging) {
+            if (s.drag.get() == &handler) return true;
+            continue;
+        }
+        SceneObject* hit = topmostAt(s.position);
+        if (handlerFor(hit, kPointerClick) == &handler || handlerFor(hit, kPointerDown) == &handler)
             return true;
     }
     return false;

@@ -67,8 +67,8 @@ public:
     void releaseAll();
     bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
     bool anyPointerDown() const { return !pointers_.empty(); }
-    // Whether a pointer pressed on this handler is still down over it: a button is drawn
-    // pressed then, and letting go there would click it.
+    // Whether a pointer pressed on this handler is still down over it (letting go there would
+    // click it) or drags it: the widget is drawn pressed then.
     bool isHeld(const Component& handler) const;
 
     SceneObject* topmostAt(glm::vec2 position) const;

@@ -216,6 +216,9 @@ struct GlRenderer::Impl {
     glm::ivec2 fboSize{0};
     glm::ivec2 size{0};       // of the last frame
     bool intoWindow = false;  // the last frame went straight into the window's back buffer
+    // The window has a depth buffer and pixels that hold what is drawn: not an unmapped X
+    // window, whose contents are undefined (an offscreen EGL surface is fine).
+    bool windowTakesFrames = false;
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<GlMesh>> primitives;
     std::unordered_map<const MeshRenderer*, std::unique_ptr<ColliderMesh>> colliders;
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<VehicleMeshes>> vehicles;
@@ -257,6 +260,11 @@ bool GlRenderer::Impl::init() {
         return false;
     }
     if (const auto* name = glGetString(GL_RENDERER)) driver = reinterpret_cast<const char*>(name);
+    int depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool hidden = SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN;
+    windowTakesFrames = depthBits >= 16 && (!hidden || (video && std::string(video) == "offscreen"));
     if (!lit.build("lit", kLitVertex, kLitFragment) || !sky.build("sky", kSkyVertex, kSkyFragment))
         return false;
     glGenVertexArrays(1, &skyVao);
@@ -600,7 +608,11 @@ std::string GlRenderer::driverName() const {
 
 void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
     Impl& d = *impl_;
-    if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return;
+    if (!d.ready) return;
+    if (pixels.x <= 0 || pixels.y <= 0) {
+        d.drewFrame = false;  // a minimised window: nothing to shoot either
+        return;
+    }
     d.queue.collect(runtime, pixels);
     d.render(runtime, pixels);
 }
@@ -609,7 +621,10 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     Impl& d = *impl_;
     if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return false;
     d.queue.collect(runtime, pixels);
-    if (d.drewFrame && d.queue.sameAsBefore(runtime.time().deltaTime())) return false;
+    const float dt = runtime.time().deltaTime();
+    // Sparks outlive the effect that threw them.
+    const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
+    if (d.drewFrame && !sparksFly && d.queue.sameAsBefore(dt)) return false;
     d.render(runtime, pixels);
     return true;
 }
@@ -621,7 +636,7 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
     // framebuffer of our own costs the software rasteriser most of a core.
     glm::ivec2 drawable{0};
     SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
-    intoWindow = pixels == drawable;
+    intoWindow = windowTakesFrames && pixels == drawable;
     if (!intoWindow) resize(pixels);
     size = pixels;
     glBindFramebuffer(GL_FRAMEBUFFER, intoWindow ? 0 : fbo);

@@ -18,22 +18,26 @@ SDL_Window* createGameWindow(const std::string& title, int width, int height, bo
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Frames of the window's size are drawn straight into it.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags =
         SDL_WINDOW_OPENGL |
         (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // Frames of the window's size are drawn straight into it, so it wants a depth buffer; a
+    // display without one still gets a window, and the renderer draws into its own buffers.
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    for (int depth : {24, 16, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+        if (!window) continue;
+        context = SDL_GL_CreateContext(window);
+        if (context) break;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
     if (!window) {
         Log::error(std::string("window: cannot open a ") + std::to_string(width) + "x" +
-                   std::to_string(height) + " OpenGL window: " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        Log::error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
+                   std::to_string(height) + " OpenGL 3.3 core window: " + SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);

@@ -199,7 +199,17 @@ TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
 
     finish.setActive(false);
     rt.find("CrashParticles")->setActive(false);
-    drawFrames(rt, {200, 120}, 200);  // every particle has landed and faded by now
+    // Sparks in the air are drawn on though nothing else moves, until the last has faded.
+    int drawn = 0;
+    for (int f = 0; f < 200; ++f) {
+        rt.frame();
+        drawn += renderer->drawIfChanged(rt, {200, 120});
+    }
+    EXPECT_GT(drawn, 30);
+    EXPECT_LT(drawn, 200);
+    rt.frame();
+    EXPECT_FALSE(renderer->drawIfChanged(rt, {200, 120})) << "every particle has faded by now";
+    drawFrames(rt, {200, 120});
     const auto calm = renderer->lastFrame();
     EXPECT_EQ(bursting.drawCalls, calm.drawCalls + 1) << "one batch of particles";
     EXPECT_GE(bursting.triangles, calm.triangles + 2 * 200) << "two bursts of small quads";

@@ -30,6 +30,8 @@ fs::path shotDir() {
 
 class MainSceneFrame : public rendertest::GlFixture, public ::testing::WithParamInterface<int> {
 protected:
+    // The game's own window size, so frames go straight into the window as they do in play.
+    glm::ivec2 windowSize() const override { return kSize; }
     void SetUp() override {
         GlFixture::SetUp();
         if (IsSkipped()) return;

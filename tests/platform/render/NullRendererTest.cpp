@@ -154,6 +154,10 @@ TEST_F(NullRendererTest, SeesTheSceneSwitchesAndEffects) {
 // A frame that would come out like the one before is not drawn again; any change that shows is.
 TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     MeshRenderer& box = mesh("Box", MeshKind::Box);
+    auto& field = mesh("Terrain", MeshKind::Collider).object().addComponent<physics::HeightfieldCollider>();
+    field.columns = 3;
+    field.rows = 4;
+    field.heights.assign(12, 0.0f);
     SceneObject& canvas = rt.createObject("Canvas");
     canvas.addComponent<ui::Canvas>();
     auto& label = rt.createObject("Label", &canvas).addComponent<ui::Text>();
@@ -167,7 +171,7 @@ TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     };
     ASSERT_TRUE(frame());
     EXPECT_FALSE(frame());
-    EXPECT_EQ(null.lastFrame().drawCalls, 3u) << "the last frame drawn still counts";
+    EXPECT_EQ(null.lastFrame().drawCalls, 4u) << "the last frame drawn still counts";
 
     const struct {
         const char* what;
@@ -175,6 +179,7 @@ TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     } cases[] = {
         {"an object moves", [&] { box.object().transform().localPosition.x += 0.01f; }},
         {"a material is swapped", [&] { box.setMaterials({"sand"}); }},
+        {"the terrain is reshaped", [&] { field.heights = std::vector<float>(12, 1.0f); }},
         {"a text changes", [&] { label.text = "Go!"; }},
         {"a bar fills", [&] { bar.fillAmount = 0.5f; }},
         {"a text fades", [&] { label.color.a = 0.5f; }},

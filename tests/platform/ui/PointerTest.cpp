@@ -75,6 +75,28 @@ TEST_F(PointerTest, DragBeginsPastTheThresholdAndStaysWithItsHandler) {
     EXPECT_EQ(left->drags[1].hit, &at("Canvas/Right/Face"));
 }
 
+// Held: pressed and still over it, or dragging it wherever the pointer goes.
+TEST_F(PointerTest, AHandlerIsHeldWhilePressedOverItOrDraggedByIt) {
+    left->mask = kPointerDown | kPointerUp | kPointerClick;  // no drag: sliding off lets go
+    events.pointerDown(0, leftAt);
+    EXPECT_TRUE(events.isHeld(*left));
+    EXPECT_FALSE(events.isHeld(*right));
+    events.pointerMove(0, rightAt);
+    EXPECT_FALSE(events.isHeld(*left));
+    events.pointerMove(0, leftAt);
+    EXPECT_TRUE(events.isHeld(*left));
+    events.pointerUp(0, leftAt);
+    EXPECT_FALSE(events.isHeld(*left));
+
+    auto& slider = get<Slider>("Canvas/Slider");
+    const glm::vec2 onSlider = RectTransform::placementOf(slider.object()).screenRect().center();
+    events.pointerDown(1, onSlider);
+    events.pointerMove(1, onSlider + glm::vec2(60, 200));  // dragged far off it
+    EXPECT_TRUE(events.isHeld(slider));
+    events.pointerUp(1, onSlider);
+    EXPECT_FALSE(events.isHeld(slider));
+}
+
 TEST_F(PointerTest, EventsBubbleToTheNearestHandlerOfTheirKind) {
     // A click-only handler on the face takes clicks; drags pass over it to the pad's probe.
     auto& face = at("Canvas/Left/Face").addComponent<PointerProbe>();
