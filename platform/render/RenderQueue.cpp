@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "BackdropPanel.h"
 #include "Camera.h"
 #include "MeshBuilder.h"
 #include "MeshRenderer.h"
@@ -83,6 +84,7 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
     camera = Camera::main();
     cameraWorld = camera ? camera->object().transform().worldMatrix() : glm::mat4(1.0f);
     snow = false;
+    backdrop = false;
     meshes.clear();
     shadowCasters.clear();
     effects.clear();
@@ -90,6 +92,7 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
         if (!o.activeInHierarchy()) return false;
         const std::string& name = o.name();
         if (name == kSnowSwitch) snow = true;
+        if (o.getComponent<BackdropPanel>()) backdrop = true;
         if (name == kFinishEffect || name == kCrashEffect)
             effects.push_back(
                 {name == kFinishEffect ? EffectItem::Kind::Finish : EffectItem::Kind::Crash, &o,
@@ -156,6 +159,7 @@ uint64_t RenderQueue::signature(glm::ivec2 pixels) const {
         d.add(camera->farClip);
     }
     d.add(snow);
+    d.add(backdrop);
     for (const MeshItem& m : meshes) {
         const MeshRenderer& r = *m.renderer;
         d.add(m.renderer);

@@ -89,6 +89,7 @@ public:
     const Camera* camera = nullptr;
     glm::mat4 cameraWorld{1.0f};
     bool snow = false;
+    bool backdrop = false;  // an active BackdropPanel stands in front of the scene
     std::vector<MeshItem> meshes;
     std::vector<size_t> shadowCasters;  // indexes into meshes of objects tagged "Player"
     std::vector<EffectItem> effects;

@@ -1,5 +1,6 @@
 #include "registerRenderComponents.h"
 
+#include "BackdropPanel.h"
 #include "Camera.h"
 #include "MeshRenderer.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -10,6 +11,7 @@ void registerRenderComponents() {
     auto& r = ComponentRegistry::instance();
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Camera>("Camera");
+    r.add<BackdropPanel>("BackdropPanel");
 }
 
 }  // namespace platform::render

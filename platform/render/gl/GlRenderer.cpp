@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -182,6 +183,39 @@ float maxScale(const glm::mat4& m) {
 
 }  // namespace
 
+// A colour and depth framebuffer of our own, grown or shrunk to the frame asked for.
+struct OwnFramebuffer {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glm::ivec2 size{0};
+
+    void ensure(glm::ivec2 pixels) {
+        if (pixels == size && fbo) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &colour);
+            glGenRenderbuffers(1, &depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.x, pixels.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::error("renderer: the " + std::to_string(pixels.x) + "x" +
+                       std::to_string(pixels.y) + " frame buffer is incomplete");
+        size = pixels;
+    }
+    void release() {
+        if (!fbo) return;
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        fbo = 0;
+    }
+};
+
 struct GlRenderer::Impl {
     struct ColliderMesh {
         const void* source = nullptr;
@@ -212,8 +246,10 @@ struct GlRenderer::Impl {
     GlProgram lit, sky;
     GLuint skyVao = 0;
     std::array<GLuint, 7> textures{};
-    GLuint fbo = 0, colour = 0, depth = 0;  // frames of another size than the window's
-    glm::ivec2 fboSize{0};
+    OwnFramebuffer own;       // frames of another size than the window's
+    OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
+    bool software = false;    // the driver rasterises on the CPU
+    std::chrono::steady_clock::time_point lastRender{};
     glm::ivec2 size{0};       // of the last frame
     bool intoWindow = false;  // the last frame went straight into the window's back buffer
     // The window has a depth buffer and pixels that hold what is drawn: not an unmapped X
@@ -235,7 +271,6 @@ struct GlRenderer::Impl {
     glm::vec3 cameraPosition{0.0f};
 
     bool init();
-    void resize(glm::ivec2 pixels);
     // Draws the collected queue into the frame buffer and onto the window.
     void render(Runtime& runtime, glm::ivec2 pixels);
     void drawScene(Runtime& runtime, glm::ivec2 pixels);
@@ -260,6 +295,9 @@ bool GlRenderer::Impl::init() {
         return false;
     }
     if (const auto* name = glGetString(GL_RENDERER)) driver = reinterpret_cast<const char*>(name);
+    software = driver.find("llvmpipe") != std::string::npos ||
+               driver.find("softpipe") != std::string::npos ||
+               driver.find("swrast") != std::string::npos;
     int depthBits = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     const char* video = SDL_GetCurrentVideoDriver();
@@ -288,25 +326,6 @@ bool GlRenderer::Impl::init() {
     return true;
 }
 
-void GlRenderer::Impl::resize(glm::ivec2 pixels) {
-    if (pixels == fboSize && fbo) return;
-    if (!fbo) {
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &colour);
-        glGenRenderbuffers(1, &depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.x, pixels.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::error("renderer: the " + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
-                   " frame buffer is incomplete");
-    fboSize = pixels;
-}
 
 void GlRenderer::Impl::setMaterial(const Material& m) {
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -588,11 +607,8 @@ GlRenderer::GlRenderer(SDL_Window* window, std::filesystem::path assets)
 }
 
 GlRenderer::~GlRenderer() {
-    if (impl_->fbo) {
-        glDeleteFramebuffers(1, &impl_->fbo);
-        glDeleteRenderbuffers(1, &impl_->colour);
-        glDeleteRenderbuffers(1, &impl_->depth);
-    }
+    impl_->own.release();
+    impl_->backdrop.release();
     for (GLuint t : impl_->textures)
         if (t) glDeleteTextures(1, &t);
     if (impl_->skyVao) glDeleteVertexArrays(1, &impl_->skyVao);
@@ -625,6 +641,10 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
     if (d.drewFrame && !sparksFly && d.queue.sameAsBefore(dt)) return false;
+    // Behind a backdrop panel a software rasteriser draws at most 30 frames a second.
+    if (d.drewFrame && d.software && d.queue.backdrop &&
+        std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(33))
+        return false;
     d.render(runtime, pixels);
     return true;
 }
@@ -637,10 +657,25 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
     glm::ivec2 drawable{0};
     SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
     intoWindow = windowTakesFrames && pixels == drawable;
-    if (!intoWindow) resize(pixels);
+    if (!intoWindow) own.ensure(pixels);
     size = pixels;
-    glBindFramebuffer(GL_FRAMEBUFFER, intoWindow ? 0 : fbo);
-    drawScene(runtime, pixels);
+    lastRender = std::chrono::steady_clock::now();
+    const GLuint target = intoWindow ? 0 : own.fbo;
+    if (software && queue.backdrop) {
+        const glm::ivec2 half = glm::max(pixels / 2, glm::ivec2(1));
+        backdrop.ensure(half);
+        glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);
+        drawScene(runtime, half);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, half.x, half.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glViewport(0, 0, pixels.x, pixels.y);
+    } else {
+        backdrop.release();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (!(software && queue.backdrop)) drawScene(runtime, pixels);
     const RenderStats interface = ui.draw(queue.interface, pixels);
     stats.drawCalls += interface.drawCalls;
     stats.triangles += interface.triangles;
@@ -651,7 +686,7 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
             it = frame - it->second->usedFrame > 300 ? colliders.erase(it) : std::next(it);
 
     if (!intoWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, own.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -667,7 +702,7 @@ std::string GlRenderer::screenshot(const std::filesystem::path& file) {
     const int w = d.size.x, h = d.size.y;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     glFinish();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.intoWindow ? 0 : d.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.intoWindow ? 0 : d.own.fbo);
     if (d.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

@@ -1,4 +1,5 @@
 // The GL renderer against golden images of small fixture scenes, drawn offscreen.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
+#include "platform/render/BackdropPanel.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -218,6 +220,39 @@ TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
     drawFrames(rt, {200, 120}, 2);
     EXPECT_EQ(renderer->lastFrame().drawCalls, calm.drawCalls + 1) << "falling snow";
     EXPECT_GT(renderer->lastFrame().triangles, calm.triangles + 1000);
+}
+
+// On a software rasteriser the moving scene behind a backdrop panel is drawn at half
+// resolution and at most 30 times a second; without the panel every change is drawn.
+TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostThirtyTimesASecond) {
+    if (renderer->driverName().find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "a hardware driver draws every frame: " << renderer->driverName();
+    camera(rt, {0, 2.5f, -6}, {0, 0.6f, 0});
+    Transform& box = mesh(rt, "Box", MeshKind::Box, {0, 0.6f, 0}, glm::vec3(1.2f), {"barrier"})
+                         .object()
+                         .transform();
+    SceneObject& panel = rt.createObject("Panel");
+    panel.addComponent<render::BackdropPanel>();
+    auto moved = [&] {
+        box.localPosition.x += 0.1f;
+        rt.frame();
+        return renderer->drawIfChanged(rt, {64, 48});
+    };
+    // Frames drawn while the box moves on every game frame for 0.3 s.
+    auto drawnIn300ms = [&] {
+        int drawn = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) drawn += moved();
+        return drawn;
+    };
+    moved();  // the first frame compiles the shaders
+    const int behindPanel = drawnIn300ms();
+    EXPECT_GE(behindPanel, 2);
+    EXPECT_LE(behindPanel, 11);
+    ASSERT_EQ(renderer->screenshot(shotPath("backdrop")), "");
+
+    panel.setActive(false);
+    EXPECT_GT(drawnIn300ms(), 2 * behindPanel);
 }
 
 TEST_F(GlRendererTest, ScreenshotNeedsAFrameAndWritesThePng) {

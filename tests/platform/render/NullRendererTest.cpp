@@ -5,6 +5,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
+#include "platform/render/BackdropPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderQueue.h"
@@ -143,10 +144,14 @@ TEST_F(NullRendererTest, SeesTheSceneSwitchesAndEffects) {
     ASSERT_EQ(q.effects.size(), 1u);
     EXPECT_EQ(q.effects[0].kind, render::EffectItem::Kind::Crash);
 
+    EXPECT_FALSE(q.backdrop);
+
     rt.find("Snow")->setActive(true);
     holder.setActive(true);
+    rt.createObject("Panel").addComponent<render::BackdropPanel>();
     q.collect(rt, {100, 100});
     EXPECT_TRUE(q.snow);
+    EXPECT_TRUE(q.backdrop);
     ASSERT_EQ(q.effects.size(), 2u);
     EXPECT_EQ(q.effects[1].position, glm::vec3(1, 2, 3));
 }

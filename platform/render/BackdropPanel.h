@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Schema.h"
+
+namespace platform::render {
+
+// Marks an interface panel that stands in front of the game (a menu, the end of a level):
+// while one is active, the moving scene behind it is only a backdrop, which a software
+// rasteriser draws at half resolution and at most 30 times a second. The panel itself and
+// everything else of the interface stay sharp.
+class BackdropPanel : public Component {
+public:
+    static void describe(Schema<BackdropPanel>&) {}
+};
+
+}  // namespace platform::render
