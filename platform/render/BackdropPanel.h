@@ -7,7 +7,7 @@ namespace platform::render {
 
 // Marks an interface panel that stands in front of the game (a menu, the end of a level):
 // while one is active, the moving scene behind it is only a backdrop, which a software
-// rasteriser draws at half resolution and at most 30 times a second. The panel itself and
+// rasteriser draws at half resolution and at most 15 times a second. The panel itself and
 // everything else of the interface stay sharp.
 class BackdropPanel : public Component {
 public:

@@ -641,9 +641,9 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
     if (d.drewFrame && !sparksFly && d.queue.sameAsBefore(dt)) return false;
-    // Behind a backdrop panel a software rasteriser draws at most 30 frames a second.
+    // Behind a backdrop panel a software rasteriser draws at most 15 frames a second.
     if (d.drewFrame && d.software && d.queue.backdrop &&
-        std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(33))
+        std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(66))
         return false;
     d.render(runtime, pixels);
     return true;

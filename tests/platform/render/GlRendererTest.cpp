@@ -223,8 +223,8 @@ TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
 }
 
 // On a software rasteriser the moving scene behind a backdrop panel is drawn at half
-// resolution and at most 30 times a second; without the panel every change is drawn.
-TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostThirtyTimesASecond) {
+// resolution and at most 15 times a second; without the panel every change is drawn.
+TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostFifteenTimesASecond) {
     if (renderer->driverName().find("llvmpipe") == std::string::npos)
         GTEST_SKIP() << "a hardware driver draws every frame: " << renderer->driverName();
     camera(rt, {0, 2.5f, -6}, {0, 0.6f, 0});
@@ -248,7 +248,7 @@ TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostThirtyTimesASeco
     moved();  // the first frame compiles the shaders
     const int behindPanel = drawnIn300ms();
     EXPECT_GE(behindPanel, 2);
-    EXPECT_LE(behindPanel, 11);
+    EXPECT_LE(behindPanel, 6);
     ASSERT_EQ(renderer->screenshot(shotPath("backdrop")), "");
 
     panel.setActive(false);
