@@ -5,6 +5,7 @@
 
 #include "platform/os/Os.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -222,6 +223,7 @@ SceneObject& SimulatedNetwork::makeFullScreenPanel(const Presentation& p) {
     fill(panel);
     // Opaque and hit-testable: nothing of the game can be clicked through the ad.
     panel.addComponent<ui::Image>().color = {0.06f, 0.07f, 0.1f, 0.97f};
+    panel.addComponent<ui::BackdropPanel>();
     label(panel, "Format", std::string(formatTitle(p.format)), 56, {0.5f, 1}, {0, -120}, {900, 80});
     label(panel, "AdUnit", p.adUnit, 24, {0.5f, 1}, {0, -190}, {900, 40});
     panel_.countdownText =
@@ -245,6 +247,7 @@ SceneObject& SimulatedNetwork::makeDialog(bool privacyOptions) {
         ensureOverlay().createChild(privacyOptions ? "PrivacyOptions" : "Consent");
     fill(dialog);
     dialog.addComponent<ui::Image>().color = {0, 0, 0, 0.6f};
+    dialog.addComponent<ui::BackdropPanel>();
     SceneObject& box = dialog.createChild("Box");
     place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 420});
     box.addComponent<ui::Image>().color = {0.97f, 0.97f, 0.95f, 1};

@@ -5,7 +5,6 @@
 #include <string>
 #include <type_traits>
 
-#include "BackdropPanel.h"
 #include "Camera.h"
 #include "MeshBuilder.h"
 #include "MeshRenderer.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -92,7 +92,7 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
         if (!o.activeInHierarchy()) return false;
         const std::string& name = o.name();
         if (name == kSnowSwitch) snow = true;
-        if (o.getComponent<BackdropPanel>()) backdrop = true;
+        if (o.getComponent<ui::BackdropPanel>()) backdrop = true;
         if (name == kFinishEffect || name == kCrashEffect)
             effects.push_back(
                 {name == kFinishEffect ? EffectItem::Kind::Finish : EffectItem::Kind::Crash, &o,

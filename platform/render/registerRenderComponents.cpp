@@ -1,6 +1,5 @@
 #include "registerRenderComponents.h"
 
-#include "BackdropPanel.h"
 #include "Camera.h"
 #include "MeshRenderer.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -11,7 +10,6 @@ void registerRenderComponents() {
     auto& r = ComponentRegistry::instance();
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Camera>("Camera");
-    r.add<BackdropPanel>("BackdropPanel");
 }
 
 }  // namespace platform::render

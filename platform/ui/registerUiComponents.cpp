@@ -1,5 +1,6 @@
 #include "registerUiComponents.h"
 
+#include "BackdropPanel.h"
 #include "Button.h"
 #include "Canvas.h"
 #include "CanvasGroup.h"
@@ -17,6 +18,7 @@ void registerUiComponents() {
     r.add<RectTransform>("RectTransform");
     r.add<Canvas>("Canvas");
     r.add<CanvasGroup>("CanvasGroup");
+    r.add<BackdropPanel>("BackdropPanel");
     r.add<Image>("Image");
     r.add<Text>("Text");
     r.add<Button>("Button");

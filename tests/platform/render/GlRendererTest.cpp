@@ -8,10 +8,10 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
-#include "platform/render/BackdropPanel.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -232,7 +232,7 @@ TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostFifteenTimesASec
                          .object()
                          .transform();
     SceneObject& panel = rt.createObject("Panel");
-    panel.addComponent<render::BackdropPanel>();
+    panel.addComponent<ui::BackdropPanel>();
     auto moved = [&] {
         box.localPosition.x += 0.1f;
         rt.frame();

@@ -5,13 +5,13 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
-#include "platform/render/BackdropPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -148,7 +148,7 @@ TEST_F(NullRendererTest, SeesTheSceneSwitchesAndEffects) {
 
     rt.find("Snow")->setActive(true);
     holder.setActive(true);
-    rt.createObject("Panel").addComponent<render::BackdropPanel>();
+    rt.createObject("Panel").addComponent<ui::BackdropPanel>();
     q.collect(rt, {100, 100});
     EXPECT_TRUE(q.snow);
     EXPECT_TRUE(q.backdrop);

@@ -3,7 +3,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Schema.h"
 
-namespace platform::render {
+namespace platform::ui {
 
 // Marks an interface panel that stands in front of the game (a menu, the end of a level):
 // while one is active, the moving scene behind it is only a backdrop, which a software
@@ -14,4 +14,4 @@ public:
     static void describe(Schema<BackdropPanel>&) {}
 };
 
-}  // namespace platform::render
+}  // namespace platform::ui
