@@ -302,7 +302,8 @@ bool GlRenderer::Impl::init() {
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     const char* video = SDL_GetCurrentVideoDriver();
     const bool hidden = SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN;
-    windowTakesFrames = depthBits >= 16 && (!hidden || (video && std::string(video) == "offscreen"));
+    const bool offscreen = video && std::string(video) == "offscreen";
+    windowTakesFrames = depthBits >= 16 && (!hidden || offscreen);
     if (!lit.build("lit", kLitVertex, kLitFragment) || !sky.build("sky", kSkyVertex, kSkyFragment))
         return false;
     glGenVertexArrays(1, &skyVao);
@@ -671,11 +672,12 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
         glBlitFramebuffer(0, 0, half.x, half.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
         glViewport(0, 0, pixels.x, pixels.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     } else {
         backdrop.release();
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        drawScene(runtime, pixels);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    if (!(software && queue.backdrop)) drawScene(runtime, pixels);
     const RenderStats interface = ui.draw(queue.interface, pixels);
     stats.drawCalls += interface.drawCalls;
     stats.triangles += interface.triangles;
