@@ -6,11 +6,13 @@ namespace platform::render {
 
 void NullRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
     queue_.collect(runtime, pixels);
+    queue_.forgetDigest();
     stats_ = queue_.count();
 }
 
 bool NullRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     queue_.collect(runtime, pixels);
+    queue_.digest();
     if (queue_.sameAsBefore(runtime.time().deltaTime())) return false;
     stats_ = queue_.count();
     return true;

@@ -1,6 +1,7 @@
 #include "RenderQueue.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -47,7 +48,7 @@ bool held(const SceneObject& o, const ui::EventSystem* events) {
     return false;
 }
 
-// FNV-1a over the bytes of plain values: a frame's digest, not a secure hash.
+// A frame's digest over the bytes of plain values, eight at a time: not a secure hash.
 class Digest {
 public:
     template <typename T>
@@ -64,7 +65,18 @@ public:
 private:
     void bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        uint64_t tail = n;
+        std::memcpy(&tail, p, n);
+        mix(tail ^ (static_cast<uint64_t>(n) << 56));
+    }
+    void mix(uint64_t word) {
+        h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
     }
     uint64_t h_ = 14695981039346656037ull;
 };
@@ -112,10 +124,14 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
         return true;
     });
     collectInterface(runtime, pixels);
-    const uint64_t digest = signature(pixels);
-    sameAsBefore_ = collected_ && digest == signature_;
-    signature_ = digest;
-    collected_ = true;
+    pixels_ = pixels;
+}
+
+void RenderQueue::digest() {
+    const uint64_t d = signature();
+    sameAsBefore_ = digested_ && d == signature_;
+    signature_ = d;
+    digested_ = true;
 }
 
 void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
@@ -148,9 +164,9 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
     }
 }
 
-uint64_t RenderQueue::signature(glm::ivec2 pixels) const {
+uint64_t RenderQueue::signature() const {
     Digest d;
-    d.add(pixels);
+    d.add(pixels_);
     d.add(camera);
     d.add(cameraWorld);
     if (camera) {

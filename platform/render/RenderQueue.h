@@ -74,7 +74,12 @@ public:
 
     void collect(Runtime& runtime, glm::ivec2 pixels);
 
-    // Whether the frame just collected would come out exactly as the one collected before it:
+    // Takes a digest of the frame just collected, to compare with the one digested before it.
+    // Only the window's renderer needs one, so headless frames do not pay for it.
+    void digest();
+    // The next digest matches nothing: a frame was drawn without one.
+    void forgetDigest() { digested_ = false; }
+    // Whether the frame digested last would come out exactly as the one digested before it:
     // nothing it draws moved or changed, and no effect or falling snow moves on by itself
     // (they stand still while the game's clock does). A static menu or a paused game is then
     // not drawn again, which on a software rasteriser is most of the machine.
@@ -102,10 +107,11 @@ public:
 private:
     void collectInterface(Runtime& runtime, glm::ivec2 pixels);
     // A digest of every value the renderers read from the collected frame.
-    uint64_t signature(glm::ivec2 pixels) const;
+    uint64_t signature() const;
 
+    glm::ivec2 pixels_{0};  // of the frame collected last
     uint64_t signature_ = 0;
-    bool collected_ = false;
+    bool digested_ = false;
     bool sameAsBefore_ = false;
 };
 

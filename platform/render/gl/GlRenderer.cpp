@@ -631,6 +631,7 @@ void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
         return;
     }
     d.queue.collect(runtime, pixels);
+    d.queue.digest();  // what the next drawIfChanged compares with
     d.render(runtime, pixels);
 }
 
@@ -638,6 +639,7 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     Impl& d = *impl_;
     if (!d.ready || pixels.x <= 0 || pixels.y <= 0) return false;
     d.queue.collect(runtime, pixels);
+    d.queue.digest();
     const float dt = runtime.time().deltaTime();
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
