@@ -3,35 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 #include <chrono>
-#include <filesystem>
 
-#include "app/GameApp.h"
+#include "app/ScratchGame.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/SceneObject.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Game {
-    fs::path dir = fs::temp_directory_path() / ("dunecrest-bench-" + std::to_string(getpid()));
-    std::unique_ptr<app::GameApp> app;
+    app::ScratchGame app{"bench", DUNECREST_DATA_DIR};
 
-    Game() {
-        fs::remove_all(dir);
-        app::Options o;
-        o.headless = true;
-        o.assets = DUNECREST_DATA_DIR;
-        o.dataDir = dir;
-        app = std::make_unique<app::GameApp>(o);
-    }
-    ~Game() {
-        app.reset();
-        fs::remove_all(dir);
-    }
     bool open(int mode, int level) { return app->openLevel(mode, level).empty(); }
     // Level 11 of the desert, the autopilot up to speed on its track.
     bool startDrive() {

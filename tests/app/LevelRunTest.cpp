@@ -2,13 +2,11 @@
 // time, and a recorded drive ends in the same state every time it is replayed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "app/ScratchGame.h"
 #include "game/level/CarTriger.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -18,8 +16,6 @@
 #include "platform/runtime/SceneObject.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
     // Opens level `level` of `mode` and runs it to the end of the countdown.
 void open(app::GameApp& game, int mode, int level) { ASSERT_EQ(game.openLevel(mode, level), ""); }
@@ -31,22 +27,8 @@ bool shown(app::GameApp& game, const char* path) {
 
 class LevelRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("dunecrest-run-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dataDir); }
-
-    std::unique_ptr<app::GameApp> makeGame() {
-        app::Options o;
-        o.headless = true;
-        o.assets = DUNECREST_DATA_DIR;
-        o.dataDir = dataDir;
-        return std::make_unique<app::GameApp>(o);
-    }
-    fs::path dataDir;
+    // A new player each time.
+    static app::ScratchGame makeGame() { return app::ScratchGame("run", DUNECREST_DATA_DIR); }
 };
 
 struct LevelCase {
@@ -146,12 +128,10 @@ TEST_F(LevelRun, TheSameRecordedDriveEndsInTheSameState) {
         auto game = makeGame();
         first = replay(*game, 90);
     }
-    fs::remove_all(dataDir);
     {
         auto game = makeGame();
         second = replay(*game, 90);
     }
-    fs::remove_all(dataDir);
     {
         auto game = makeGame();
         other = replay(*game, 91);  // one frame later on the wheel

@@ -1,6 +1,5 @@
 // The gameplay scene of the real game drawn by the GL renderer at 1280x720: what a frame costs
 // on this machine while driving, and screenshots of both modes to look at.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
-#include "app/GameApp.h"
+#include "app/ScratchGame.h"
 #include "game/level/GameManager.h"
 #include "platform/render/NullRenderer.h"
 
@@ -35,17 +34,11 @@ protected:
     void SetUp() override {
         GlFixture::SetUp();
         if (IsSkipped()) return;
-        dataDir = fs::temp_directory_path() / ("dunecrest-render-" + std::to_string(getpid()));
-        fs::remove_all(dataDir);
-        app::Options o;
-        o.headless = true;
-        o.assets = DUNECREST_DATA_DIR;
-        o.dataDir = dataDir;
-        game = std::make_unique<app::GameApp>(o);
+        scratch = std::make_unique<app::ScratchGame>("render", DUNECREST_DATA_DIR);
+        game = &**scratch;
     }
     void TearDown() override {
-        game.reset();
-        fs::remove_all(dataDir);
+        scratch.reset();
         GlFixture::TearDown();
     }
 
@@ -75,8 +68,8 @@ protected:
     }
 
     static constexpr glm::ivec2 kSize{1280, 720};
-    fs::path dataDir;
-    std::unique_ptr<app::GameApp> game;
+    std::unique_ptr<app::ScratchGame> scratch;
+    app::GameApp* game = nullptr;
     std::vector<double> submitMs;  // the CPU side of each draw, before the GPU work is waited for
     std::vector<double> walkMs;    // gathering the frame from the scene
 };
