@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,9 +68,11 @@ protected:
         WatchVideo::currentVideoNotWatchedCallback = nullptr;
         Analytics::isSigilReady = false;
         platform::store::PersistentStore::setCurrent(&store);
+        // A parameterised test's name holds a '/': as a path it would leave its parent behind.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
         settingsDir = std::filesystem::temp_directory_path() /
-                      ("dunecrest-ads-" + std::to_string(getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                      ("dunecrest-ads-" + std::to_string(getpid()) + "-" + test);
         std::filesystem::create_directories(settingsDir);
         writeFile("ad_units.json", R"({
           "smallBannerId": "unit-small", "largeBannerId": "unit-large",
