@@ -120,6 +120,7 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
 
 void GameApp::windowFocus(bool focused) {
     background_ = !focused;
+    os_.setFocus(focused);
     // Presses in flight when the window went away would never see their release.
     if (!focused) events_.releaseAll();
     if (sdlAudio_) sdlAudio_->setPaused(!focused);

@@ -10,6 +10,12 @@
 #include "game/level/CarTriger.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/GameManager.h"
+#include "game/level/GetScore.h"
+#include "game/level/JobDon.h"
+#include "game/level/LevelFail.h"
+#include "game/level/LevelResult.h"
+#include "game/level/SuccessBanner.h"
+#include "game/level/UpdateScore.h"
 #include "game/level/Ground.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelZoneGenerator.h"
@@ -66,6 +72,12 @@ void registerComponents() {
     r.add<Rotator>("Rotator");
     r.add<SuccecCamra>("SuccecCamra");
     r.add<ScoreManager>("ScoreManager");
+    r.add<JobDon>("JobDon");
+    r.add<LevelFail>("LevelFail");
+    r.add<SuccessBanner>("SuccessBanner");
+    r.add<LevelResult>("LevelResult");
+    r.add<GetScore>("GetScore");
+    r.add<UpdateScore>("UpdateScore");
     r.addGenerator("LevelZones", generateLevelZones);
 }
 

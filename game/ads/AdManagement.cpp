@@ -1,5 +1,7 @@
 #include "AdManagement.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <initializer_list>
 #include <type_traits>
@@ -160,7 +162,8 @@ void AdManagement::readSettings() {
                         {"nimboAdsVideoPlacement", &_nimboAdsVideoPlacement}});
     readStringSettings(settingsFolder / "links.json", {{"RateUs", &rateUsLink_},
                                                        {"MoreGames", &moreGamesLink_},
-                                                       {"PrivacyPolicy", &privacyPolicyLink_}});
+                                                       {"PrivacyPolicy", &privacyPolicyLink_},
+                                                       {"PromotedApp", &promotedAppLink_}});
 }
 
 // --- gates ---
@@ -312,6 +315,16 @@ void AdManagement::MoreGames() {
 }
 void AdManagement::OpenPrivacyPolicy() {
     openLink(privacyPolicyLink_, "OpenPrivacyPolicy");
+}
+void AdManagement::OpenPromotedApp(const std::string& appId) {
+    const bool plain = !appId.empty() && std::all_of(appId.begin(), appId.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+    if (!plain) {
+        Log::warning("AdManagement.OpenPromotedApp: \"" + appId + "\" is not an app id");
+        return;
+    }
+    openLink(promotedAppLink_.empty() ? std::string() : promotedAppLink_ + appId, "OpenPromotedApp");
 }
 
 // --- start-up ---

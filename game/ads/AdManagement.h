@@ -73,6 +73,8 @@ public:
     void RateUs();
     void MoreGames();
     void OpenPrivacyPolicy();
+    // The store page of a promoted app; an id that is not a plain package name opens nothing.
+    void OpenPromotedApp(const std::string& appId);
     void CheckGameStatus();
 
     // Start-up and networks.
@@ -168,6 +170,7 @@ private:
     std::string rateUsLink_;
     std::string moreGamesLink_;
     std::string privacyPolicyLink_;
+    std::string promotedAppLink_;  // the app id is appended
 
     std::shared_ptr<platform::ads::BannerView> _bannerViewSmall;
     std::shared_ptr<platform::ads::BannerView> _bannerViewLarge;

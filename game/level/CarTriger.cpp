@@ -68,10 +68,11 @@ platform::Routine CarTriger::coinsDest() {
     if (GM) {
         if (count == 0) GM->levelReward = 100;
         ++count;
+        ++collected_;
         const int total = GM->LM ? GM->LM->totalCoins : 0;
         if (GM->coinsText) GM->coinsText->setText(std::to_string(count) + "/" + std::to_string(total));
     }
-    if (ScoreManager::instance) ScoreManager::instance->AddPoints(10);
+    if (ScoreManager::instance) ScoreManager::instance->AddPoints(kCoinValue);
     co_await platform::Seconds{0.1f};
     if (temp) platform::Runtime::current().destroy(*temp);
 }
@@ -106,7 +107,7 @@ platform::Routine CarTriger::wait() {
 }
 
 void CarTriger::updateCoins() {
-    if (ScoreManager::instance) ScoreManager::instance->AddPoints(10);
+    if (ScoreManager::instance) ScoreManager::instance->AddPoints(kCoinValue);
     if (GM && GM->ScoreText) GM->ScoreText->setText(std::to_string(GM->TotalScore));
 }
 

@@ -26,11 +26,16 @@ public:
     void checkvaluem();
     void updateCoins();
 
+    static constexpr int kCoinValue = 10;
+    // Coins picked up in this run; unlike `count`, the finish does not clear it.
+    int collected() const { return collected_; }
+
 private:
     platform::Routine coinsDest();
     platform::Routine wait();
     void pickCoin(platform::SceneObject& coin);
     void finish(platform::SceneObject& finishTrigger);
+    int collected_ = 0;
 };
 
 }  // namespace game

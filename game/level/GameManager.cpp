@@ -7,7 +7,12 @@
 #include "Ground.h"
 #include "LevelManager.h"
 #include "ScoreManager.h"
+#include "CarTriger.h"
 #include "StartSplrits.h"
+#include "SuccecCamra.h"
+#include "game/ads/AdLoad.h"
+#include "game/ads/WatchVideo.h"
+#include "game/menus/SettingMusic.h"
 #include "game/ads/AdManagement.h"
 #include "game/menus/TextureImplete.h"
 #include "game/presentation/ScaleTween.h"
@@ -84,6 +89,8 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
         .field("TotalScore", &GameManager::TotalScore)
         .field("levelReward", &GameManager::levelReward)
         .field("rateCount", &GameManager::rateCount)
+        .field("temp", &GameManager::temp)
+        .field("SkipOffer", &GameManager::SkipOffer)
         .op("LetsView", &GameManager::LetsView)
         .op("GuiOff", &GameManager::GuiOff)
         .op("GuiOn", &GameManager::GuiOn)
@@ -93,6 +100,22 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
         .op("SucessSound", &GameManager::SucessSound)
         .op("CoinsPickSound", &GameManager::CoinsPickSound)
         .op("rateUs", &GameManager::rateUs)
+        .op("MoreGame", &GameManager::MoreGame)
+        .op("OnPrivacyPolicyClicked", &GameManager::OnPrivacyPolicyClicked)
+        .op("PauseMenu", &GameManager::PauseMenu)
+        .op("Resume", &GameManager::Resume)
+        .op("ShowSetting", &GameManager::ShowSetting)
+        .op("HideSetting", &GameManager::HideSetting)
+        .op("ShowSkipOffer", &GameManager::ShowSkipOffer)
+        .op("HideSkipOffer", &GameManager::HideSkipOffer)
+        .op("WatchVideoFail", &GameManager::WatchVideoFail)
+        .op("watcvideo", &GameManager::watcvideo)
+        .op("vidonotAvailable", &GameManager::vidonotAvailable)
+        .op("hidevideoNotAvialable", &GameManager::hidevideoNotAvialable)
+        .op("doubleCoins", &GameManager::doubleCoins)
+        .op("SkipLevel", &GameManager::SkipLevel)
+        .op("takeother", &GameManager::takeother)
+        .op("onffCheck", &GameManager::onffCheck)
         .op("LevelComplete", &GameManager::LevelComplete)
         .op("failLevel", &GameManager::failLevel)
         .op("updateLevels", &GameManager::updateLevels)
@@ -117,6 +140,28 @@ int GameManager::zoneCount(int mode) const {
     return static_cast<int>(LevelModes[static_cast<size_t>(mode)].LevelZones.size());
 }
 
+int GameManager::currentLevel() const {
+    return playedMode_ >= 0 && static_cast<size_t>(playedMode_) < Level.size()
+               ? Level[static_cast<size_t>(playedMode_)]
+               : 0;
+}
+
+bool GameManager::skipOffered() const { return currentLevel() < zoneCount(playedMode_) - 1; }
+
+namespace {
+
+// A stored mode that is neither desert nor snow would open no zone and leave the player in a
+// level that never starts; it is put back to the desert, where every player may play.
+int readMode() {
+    const int mode = state::read(state::kSelectedMode);
+    if (mode == 0 || mode == 1) return mode;
+    platform::Log::warning("Stored mode " + std::to_string(mode) + " is neither 0 nor 1: playing mode 0");
+    state::write(state::kSelectedMode, 0);
+    return 0;
+}
+
+}  // namespace
+
 void GameManager::onStart() {
     auto& rt = Runtime::current();
     state::write(state::kTutorialValue, 1);
@@ -130,7 +175,7 @@ void GameManager::onStart() {
     TotalScore = state::read(state::kTotalScore);
     if (ScoreText) ScoreText->setText(std::to_string(TotalScore));
 
-    Mode = state::read(state::kSelectedMode);
+    Mode = readMode();
     playedMode_ = Mode;
     setShown(LevelStart, true);
     setShown(LevelEnd, true);
@@ -150,7 +195,7 @@ void GameManager::onStart() {
             level = level < 0 ? 0 : zones - 1;
         }
         Level[static_cast<size_t>(Mode)] = level;
-        if (SkipLevelBtn) SkipLevelBtn->setInteractable(level >= state::read(unlocked));
+        if (SkipLevelBtn) SkipLevelBtn->setInteractable(level >= state::read(unlocked) && skipOffered());
     }
 
     LetsView();
@@ -213,6 +258,10 @@ void GameManager::GuiOff() {
     setShown(pause, false);
     setShown(settingBtn, false);
     setShown(SkipLevelBtn, false);
+    // The hint hand and the driving controls belong to the HUD: no panel is drawn over them.
+    if (HandIcons_Race && HandIcons_Race->object().activeSelf()) handShown_ = true;
+    setShown(HandIcons_Race, false);
+    setShown(TorvaCanvas, false);
 }
 
 void GameManager::GuiOn() {
@@ -222,7 +271,10 @@ void GameManager::GuiOn() {
     setShown(timeBar, true);
     setShown(pause, true);
     setShown(settingBtn, true);
-    setShown(SkipLevelBtn, true);
+    setShown(SkipLevelBtn, skipOffered());
+    if (countdownDone_) setShown(TorvaCanvas, true);
+    if (handShown_) setShown(HandIcons_Race, true);
+    handShown_ = false;
 }
 
 void GameManager::LevelInstructions() { startRoutine(Instructions()); }
@@ -252,6 +304,7 @@ platform::Routine GameManager::Instructions() {
     setShown(MainCanvas, true);
     setShown(PopupCanvas, false);
     co_await Seconds{0.09f};
+    countdownDone_ = true;
     setShown(TorvaCanvas, true);
     changeControls();
     if (Mode >= 0 && static_cast<size_t>(Mode) < Level.size() && Level[static_cast<size_t>(Mode)] == 0)
@@ -294,6 +347,202 @@ void GameManager::rateUs() {
     if (AdManagement::instance) AdManagement::instance->RateUs();
 }
 
+void GameManager::MoreGame() {
+    if (AdManagement::instance) AdManagement::instance->RateUs();
+}
+
+void GameManager::OnPrivacyPolicyClicked() {
+    if (AdManagement::instance) AdManagement::instance->OpenPrivacyPolicy();
+}
+
+// --- the in-level menus ---
+
+bool GameManager::openMenu() {
+    if (!timerStart || runEnd_ != RunEnd::None || menuOpen_) return false;
+    menuOpen_ = true;
+    return true;
+}
+
+void GameManager::closeMenu() { menuOpen_ = false; }
+
+void GameManager::afterLoadingPanel(std::function<void()> action) {
+    auto guardedAction = platform::guarded(this, [action = std::move(action)](GameManager&) { action(); });
+    if (AdLoad* panel = AdLoad::Instance()) panel->ShowPanel(std::move(guardedAction), false);
+    else guardedAction();
+}
+
+void GameManager::PauseMenu() {
+    if (!openMenu()) return;
+    if (AdManagement::instance) AdManagement::instance->ShowSettingBanner();
+    afterLoadingPanel([this] {
+        setShown(PopupCanvas, true);
+        timerStart = false;
+        setShown(Pause, true);
+    });
+    GuiOff();
+    carStop();
+}
+
+void GameManager::Resume() {
+    if (!menuOpen_ || !Pause || !Pause->activeInHierarchy()) return;
+    closeMenu();
+    if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
+    carStart();
+    timerStart = true;
+    GuiOn();
+    setShown(PopupCanvas, false);
+    setShown(Pause, false);
+    Runtime::current().time().setTimeScale(1);
+}
+
+void GameManager::ShowSetting() {
+    if (!openMenu()) return;
+    if (AdManagement::instance) AdManagement::instance->ShowSettingBanner();
+    afterLoadingPanel([this] {
+        setShown(MainCanvas, false);
+        setShown(PopupCanvas, true);
+        setShown(settingCan, true);
+    });
+    carStop();
+    GuiOff();
+}
+
+void GameManager::HideSetting() {
+    if (!menuOpen_ || !settingCan || !settingCan->activeInHierarchy()) return;
+    closeMenu();
+    carStart();
+    if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
+    if (auto* panel = settingCan->getComponent<SettingMusic>()) panel->HideTarget();
+    else settingCan->setActive(false);
+    setShown(MainCanvas, true);
+    GuiOn();
+}
+
+void GameManager::ShowSkipOffer() {
+    if (!skipOffered() || !openMenu()) return;
+    GuiOff();
+    carStop();
+    setShown(PopupCanvas, true);
+    setShown(SkipOffer, true);
+}
+
+void GameManager::HideSkipOffer() {
+    if (!menuOpen_ || !SkipOffer || !SkipOffer->activeInHierarchy()) return;
+    closeMenu();
+    setShown(SkipOffer, false);
+    setShown(Watchvideo, false);
+    setShown(PopupCanvas, false);
+    carStart();
+    GuiOn();
+}
+
+void GameManager::backKey() {
+    auto isShown = [](const auto& ref) { return ref && ref->object().activeInHierarchy(); };
+    if (menuOpen_) {
+        if (isShown(Watchvideo)) setShown(Watchvideo, false);
+        else if (Pause && Pause->activeInHierarchy()) Resume();
+        else if (settingCan && settingCan->activeInHierarchy()) HideSetting();
+        else if (SkipOffer && SkipOffer->activeInHierarchy()) HideSkipOffer();
+        return;
+    }
+    if (videoNotAvailable && videoNotAvailable->activeInHierarchy()) hidevideoNotAvialable();
+    else if (isShown(Watchvideo)) setShown(Watchvideo, false);
+    else PauseMenu();
+}
+
+// --- what a rewarded video buys ---
+
+void GameManager::WatchVideoFail() {
+    WatchVideo::WatchRewardedVideo(this, &GameManager::watcvideo, &GameManager::vidonotAvailable);
+}
+
+void GameManager::watcvideo() { startRoutine(reSpaCar()); }
+
+void GameManager::vidonotAvailable() { setShown(videoNotAvailable, true); }
+
+void GameManager::hidevideoNotAvialable() {
+    setShown(videoNotAvailable, false);
+    timerStart = false;
+    startRoutine(LevelFailed());
+}
+
+platform::Routine GameManager::reSpaCar() {
+    if (timer <= 0 && LM) timer = LM->totalTime;
+    if (LM) LM->LevelPositions();
+    if (LevelCar) {
+        // Whatever speed the fall or the crash left must not carry over into the new start.
+        if (auto* body = LevelCar->getComponent<platform::physics::Rigidbody>()) {
+            body->setVelocity(glm::vec3(0.0f));
+            body->setAngularVelocity(glm::vec3(0.0f));
+        }
+        if (coinsText && LM)
+            if (auto* trigger = LevelCar->getComponent<CarTriger>())
+                coinsText->setText(std::to_string(trigger->count) + "/" + std::to_string(LM->totalCoins));
+    }
+    if (TorvaCamera) {
+        if (auto* circling = TorvaCamera->object().getComponent<SuccecCamra>()) {
+            circling->setEnabled(false);
+            circling->fail = false;
+            circling->Target = LevelCar;
+        }
+        TorvaCamera->setEnabled(true);
+        TorvaCamera->target = LevelCar;
+    }
+    setShown(TorvaCanvas, true);
+    co_await Seconds{0.2f};
+    GuiOn();
+    setShown(MainCanvas, true);
+    timerStart = true;
+    if (Ground) {
+        Ground->x = false;
+        if (Ground->instantiatedCar) Runtime::current().destroy(*Ground->instantiatedCar);
+    }
+    carStart();
+    setShown(Loose, false);
+}
+
+void GameManager::showVideoResult(const platform::AssetName& picture, const std::string& text) {
+    setShown(Watchvideo, true);
+    if (Watchvideo && Watchvideo->object().childCount() > 0)
+        if (auto* image = Watchvideo->object().child(0)->getComponent<platform::ui::Image>()) image->sprite = picture;
+    if (WatchvideoText) WatchvideoText->setText(text);
+}
+
+void GameManager::doubleCoins() {
+    WatchVideo::WatchRewardedVideo(this, &GameManager::doubleWatched, &GameManager::doubleNotWatched);
+    if (DoubleCoins) DoubleCoins->setInteractable(false);
+}
+
+void GameManager::doubleWatched() {
+    showVideoResult(SuccessPop, "You level reward has been doubled");
+    if (ScoreManager::instance) ScoreManager::instance->AddPoints(2 * levelReward);
+}
+
+void GameManager::doubleNotWatched() { showVideoResult(VideoAvailable, "Please try again later"); }
+
+void GameManager::SkipLevel() {
+    // On a mode's last level nothing would be saved and the same level would load again.
+    if (!skipOffered()) return;
+    WatchVideo::WatchRewardedVideo(this, &GameManager::skipWatched, &GameManager::skipNotWatched);
+}
+
+void GameManager::skipWatched() {
+    updateLevels();
+    Runtime::current().scenes().loadScene("MainScene");
+}
+
+void GameManager::skipNotWatched() {
+    setShown(PopupCanvas, true);
+    showVideoResult(VideoAvailable, "Please try again later");
+}
+
+void GameManager::takeother(platform::SceneObject* item) { temp = item; }
+
+void GameManager::onffCheck(platform::SceneObject* item) {
+    setShown(temp, false);
+    if (item) item->setActive(true);
+}
+
 // --- the clock and the end of the run ---
 
 namespace {
@@ -314,15 +563,26 @@ void GameManager::onLateUpdate() {
         if (in.keyDown(platform::input::Key::X)) Runtime::current().scenes().loadScene("LevelSelector");
         if (in.keyDown(platform::input::Key::Y)) NextLevel();
     }
+    if (platform::input::Input::hasCurrent() && platform::input::Input::current().keyDown(platform::input::Key::Escape))
+        backKey();
+    else if (!platform::os::Os::current().hasFocus())
+        PauseMenu();
     if (!timerStart) return;
     if (timer > 0) timer -= Runtime::current().time().deltaTime();
     // The frame the time runs out shows 00:00, not a negative minute.
-    const float shown = timer > 0 ? timer : 0.0f;
+    // Rounded to whole seconds before the split, so 59.6 s shows 01:00 and never 00:60.
+    const float shown = std::nearbyint(timer > 0 ? timer : 0.0f);
     minutes = std::floor(shown / 60);
-    seconds = std::nearbyint(std::fmod(shown, 60.0f));
+    seconds = std::fmod(shown, 60.0f);
     if (TimerText) TimerText->setText(twoDigits(minutes) + ":" + twoDigits(seconds));
     if (timer <= 0) {
         timerStart = false;
+        if (runEnd_ == RunEnd::None) {
+            failReason_ = FailReason::TimeOut;
+            // The car coasts to a stop: nothing drives it once the time is up.
+            setShown(TorvaCanvas, false);
+            setShown(HandIcons_Race, false);
+        }
         startFailure();
     }
 }
@@ -380,6 +640,7 @@ platform::Routine GameManager::LevelSuccessful() {
 
 void GameManager::failLevel() {
     timerStart = false;
+    if (failReason_ == FailReason::None) failReason_ = FailReason::Fall;
     startFailure();
 }
 
@@ -392,6 +653,7 @@ void GameManager::startFailure() {
 
 platform::Routine GameManager::LevelFailed() {
     co_await Seconds{1.5f};
+    GuiOff();
     setShown(PopupCanvas, true);
     setShown(Loose, true);
     if (AdManagement::instance) AdManagement::instance->ShowInterstitial();
@@ -400,19 +662,17 @@ platform::Routine GameManager::LevelFailed() {
 }
 
 void GameManager::updateLevels() {
-    Mode = state::read(state::kSelectedMode);
+    Mode = readMode();
     auto* progress = object().getComponent<CLProgress>();
     if (Mode >= 0 && Level.size() <= static_cast<size_t>(Mode)) Level.resize(static_cast<size_t>(Mode) + 1, 0);
     if (Mode == 1) {
         const int changed = state::read(state::kModeChangeInMainScene);
-        if (changed == 0) {
-            state::write(state::kModeChangeInMainScene, 1);
-            return;
-        }
+        if (changed == 0) state::write(state::kModeChangeInMainScene, 1);
         // Switched to snow by this run's desert finale: no snow level was played, and saving
-        // one would put the player's snow progress back to the start.
+        // one would put the player's snow progress back to the start. A snow run that was
+        // really played saves, also on the first save after the switch.
         if (playedMode_ != 1) return;
-        if (changed != 1 || Level[1] >= zoneCount(1) - 1) return;
+        if ((changed != 0 && changed != 1) || Level[1] >= zoneCount(1) - 1) return;
         if (progress) progress->UpdateLevel(state::kSavedLevelM2.name, Level[1]);
     } else if (Mode == 0) {
         if (Level[0] >= zoneCount(0) - 1) return;
@@ -434,16 +694,20 @@ void GameManager::Home() { Runtime::current().scenes().loadScene("SplashScene");
 void GameManager::Restart() { Runtime::current().scenes().loadScene("MainScene"); }
 void GameManager::RestartNext() { Runtime::current().scenes().loadScene("Loading"); }
 
-void GameManager::carStop() { startRoutine(carStopRoutine()); }
+void GameManager::carStop() { startRoutine(carStopRoutine(++stopGeneration_)); }
 
-platform::Routine GameManager::carStopRoutine() {
+platform::Routine GameManager::carStopRoutine(unsigned generation) {
     timerStart = false;
     co_await Seconds{0.05f};
+    // Released in the meantime (a respawn, a resume): the freeze no longer applies.
+    if (generation != stopGeneration_) co_return;
     setBodyKinematic(true);
 }
 
 void GameManager::carStart() {
+    ++stopGeneration_;
     runEnd_ = RunEnd::None;
+    failReason_ = FailReason::None;
     failureStarted_ = false;
     timerStart = true;
     setBodyKinematic(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     int rateCount = 0;
     platform::vehicle::KitSettings* TorvaSettingsInstance = nullptr;
     platform::Ref<platform::SceneObject> temp;
+    // Ours: the skip offer that says what the video gives before it is requested.
+    platform::Ref<platform::SceneObject> SkipOffer;
 
     static void describe(platform::Schema<GameManager>& s);
 
@@ -98,6 +101,27 @@ public:
     void SucessSound();
     void CoinsPickSound();
     void rateUs();  // opens the game's store page
+    void MoreGame();
+    void OnPrivacyPolicyClicked();
+
+    // The in-level menus and what a rewarded video buys.
+    void PauseMenu();
+    void Resume();
+    void ShowSetting();
+    void HideSetting();
+    void ShowSkipOffer();
+    void HideSkipOffer();
+    void WatchVideoFail();
+    void watcvideo();
+    void vidonotAvailable();
+    void hidevideoNotAvialable();
+    void doubleCoins();
+    void SkipLevel();
+    void takeother(platform::SceneObject* item);
+    void onffCheck(platform::SceneObject* item);
+    // Escape, a controller's Start/B and the window losing focus pause a run; Escape on an
+    // open panel closes it.
+    void backKey();
     platform::vehicle::KitSettings& TorvaSettings();
 
     // The end of the run and progress.
@@ -114,6 +138,17 @@ public:
 
     // The zones of a mode (0 for a mode the scene has no list for).
     int zoneCount(int mode) const;
+    // The level of the mode this run plays.
+    int currentLevel() const;
+    // The skip is offered only where it can save something: not on a mode's last level.
+    bool skipOffered() const;
+    // Pause, settings or the skip offer is open (or its loading panel is running).
+    bool menuOpen() const { return menuOpen_; }
+
+    // Why the run failed, for the fail panel.
+    enum class FailReason { None, TimeOut, Water, Fall };
+    FailReason failReason() const { return failReason_; }
+    void setFailReason(FailReason reason) { failReason_ = reason; }
 
     // How the run has ended so far. One run ends once: a time-out or a crash after the finish,
     // or a finish after the run failed, changes nothing. carStart (resume, respawn) reopens it.
@@ -131,7 +166,19 @@ private:
     platform::Routine Instructions();
     platform::Routine LevelSuccessful();
     platform::Routine LevelFailed();
-    platform::Routine carStopRoutine();
+    platform::Routine carStopRoutine(unsigned generation);
+    platform::Routine reSpaCar();
+    // Opens a menu over a driving run: false (and nothing done) during the countdown, after the
+    // run has ended, or while another menu is open.
+    bool openMenu();
+    void closeMenu();
+    // Runs the action when the ad loading panel completes, at once without one.
+    void afterLoadingPanel(std::function<void()> action);
+    void showVideoResult(const platform::AssetName& picture, const std::string& text);
+    void doubleWatched();
+    void doubleNotWatched();
+    void skipWatched();
+    void skipNotWatched();
     void playOneShot(const platform::AssetName& clip);
     void selectZone();
     void setBodyKinematic(bool kinematic);
@@ -140,6 +187,11 @@ private:
     RunEnd runEnd_ = RunEnd::None;
     bool failureStarted_ = false;
     int playedMode_ = 0;  // the mode this run was opened in
+    bool menuOpen_ = false;
+    bool countdownDone_ = false;  // the driving controls belong on screen with the HUD
+    bool handShown_ = false;      // the hint hand was up when the HUD went
+    unsigned stopGeneration_ = 0; // a release cancels a freeze still waiting
+    FailReason failReason_ = FailReason::None;
 };
 
 }  // namespace game

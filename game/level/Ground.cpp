@@ -2,6 +2,7 @@
 
 #include "GameManager.h"
 #include "SuccecCamra.h"
+#include "platform/physics/TriggerRelay.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
@@ -21,6 +22,11 @@ void Ground::onStart() { GM = platform::Runtime::current().findObjectOfType<Game
 void Ground::onTriggerEnter(platform::Collider& other) {
     if (!other.object().compareTag("fail") || !GM || GM->runEnd() == GameManager::RunEnd::Won) return;
     GM->markFailed();
+    if (GM->runEnd() == GameManager::RunEnd::Failed && GM->failReason() == GameManager::FailReason::None) {
+        const platform::SceneObject* volume = platform::physics::TriggerRelay::relayedFrom();
+        GM->setFailReason(volume && volume->compareTag("water") ? GameManager::FailReason::Water
+                                                                 : GameManager::FailReason::Fall);
+    }
     GM->GuiOff();
     setShown(failPartical, true);
     startRoutine(wait());

@@ -304,6 +304,7 @@ struct Zone {
                                                 Json{{"target",
                                                       ground.empty() ? Json() : Json(ground)}})})}};
                     if (!children.empty()) piece["children"] = std::move(children);
+                    if (water) piece["tag"] = "water";  // the fail panel tells a splash from a fall
                     list.push_back(std::move(piece));
                 }
             }

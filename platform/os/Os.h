@@ -50,6 +50,9 @@ public:
     virtual ScreenSize screenSize() const = 0;
     virtual void setSleepMode(SleepMode mode) = 0;
     virtual SleepMode sleepMode() const = 0;
+    // Whether the game's window has the player's attention; the app says when it changes.
+    bool hasFocus() const { return focused_; }
+    void setFocus(bool focused) { focused_ = focused; }
 
     // The platform log, so game code need not reach past this seam to write a line.
     void log(LogLevel level, std::string_view text) const { Log::write(level, text); }
@@ -62,6 +65,7 @@ protected:
     explicit Os(Unlisted u) : CurrentInstance(u) {}
 
 private:
+    bool focused_ = true;
 };
 
 }  // namespace platform::os

@@ -16,6 +16,8 @@ public:
     static void describe(Schema<TriggerRelay>& s);
 
     void onTriggerEnter(platform::Collider& other) override;
+    // While an enter is being passed on: the object whose volume it began at; else null.
+    static const SceneObject* relayedFrom();
 
 private:
     bool warnedNoTarget_ = false;  // one line per relay and kind, not one per crash

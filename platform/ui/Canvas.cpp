@@ -12,6 +12,7 @@ namespace platform::ui {
 
 void Canvas::describe(Schema<Canvas>& s) {
     s.field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode, {"MatchWidthOrHeight", "Expand"})
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("sortOrder", &Canvas::sortOrder);
 }
@@ -34,7 +35,12 @@ float Canvas::scaleFactorFor(glm::vec2 reference, float match, glm::vec2 screen)
     return std::exp2(w + (h - w) * match);
 }
 
+float Canvas::expandScaleFor(glm::vec2 reference, glm::vec2 screen) {
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::scaleFactor() const {
+    if (screenMatchMode == ScreenMatchMode::Expand) return expandScaleFor(reference(), UiSettings::screenSize());
     return scaleFactorFor(reference(), matchWidthOrHeight, UiSettings::screenSize());
 }
 

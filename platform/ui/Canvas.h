@@ -19,9 +19,14 @@ namespace platform::ui {
 // resolution: in log space, matchWidthOrHeight 0 follows the width, 1 the height, 0.5 (the
 // default) halfway between. A canvas below another canvas has no effect of its own: the topmost
 // one lays out, scales and sorts the whole tree.
+// Expand ignores matchWidthOrHeight and scales by the smaller ratio, so the whole reference
+// layout stays on screen in a narrow, tall or very wide window.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;  // higher draws later, on top
 
@@ -37,6 +42,7 @@ public:
     bool isRootCanvas() const;
 
     static float scaleFactorFor(glm::vec2 reference, float match, glm::vec2 screen);
+    static float expandScaleFor(glm::vec2 reference, glm::vec2 screen);
     // Live root canvases (active and enabled) in draw order: by sort order, then in scene order.
     static std::vector<Canvas*> liveCanvases(Runtime& runtime);
 

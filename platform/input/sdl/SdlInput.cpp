@@ -216,7 +216,7 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                 e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                 backButton(e.type == SDL_CONTROLLERBUTTONDOWN, out);
             return;
@@ -293,7 +293,7 @@ void SdlInput::controllerAxis(int axis, int16_t value, std::vector<InputEvent>& 
 }
 
 void SdlInput::backButton(bool pressed, std::vector<InputEvent>& out) {
-    // A and Start both hold the one back key: it is released when the last of them lets go.
+    // B and Start both hold the one back key: it is released when the last of them lets go.
     if (pressed && backHeld_++ == 0) emitKey(out, Key::Escape, true);
     if (!pressed && backHeld_ > 0 && --backHeld_ == 0) emitKey(out, Key::Escape, false);
 }

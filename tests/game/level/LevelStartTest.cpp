@@ -89,8 +89,10 @@ TEST_P(SkipButton, IsInteractableOnlyAtOrBeyondTheUnlockedLevel) {
               GetParam().interactable);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SkipButton,
-                         ::testing::Values(SkipCase{0, 2, false}, SkipCase{2, 2, true},
-                                           SkipCase{1, 0, true}));
+                         ::testing::Values(SkipCase{0, 2, false}, SkipCase{1, 1, true},
+                                           SkipCase{1, 0, true},
+                                           // the last level: a skip would save nothing
+                                           SkipCase{2, 2, false}));
 
 TEST_F(LevelStart, CountdownOfThreePicturesHandsOverAt3Point54Seconds) {
     startLevel(0, 0);

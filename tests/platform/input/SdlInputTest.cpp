@@ -246,19 +246,19 @@ TEST_F(SdlInputTest, ControllerSticksAndTriggersSteerAndDrive) {
     }
 }
 
-TEST_F(SdlInputTest, ControllerAAndStartAreTheBackKey) {
-    controllerButton(SDL_CONTROLLER_BUTTON_A, true);
+TEST_F(SdlInputTest, ControllerBAndStartAreTheBackKey) {
+    controllerButton(SDL_CONTROLLER_BUTTON_B, true);
     frame();
     EXPECT_TRUE(input.keyDown(Key::Escape));
     controllerButton(SDL_CONTROLLER_BUTTON_START, true);
-    controllerButton(SDL_CONTROLLER_BUTTON_A, false);
+    controllerButton(SDL_CONTROLLER_BUTTON_B, false);
     frame();
     EXPECT_TRUE(input.key(Key::Escape)) << "Start still holds it";
     controllerButton(SDL_CONTROLLER_BUTTON_START, false);
-    controllerButton(SDL_CONTROLLER_BUTTON_B, true);
+    controllerButton(SDL_CONTROLLER_BUTTON_A, true);
     frame();
     EXPECT_TRUE(input.keyUp(Key::Escape));
-    EXPECT_FALSE(input.anyKey());
+    EXPECT_FALSE(input.anyKey()) << "A is the confirm button, not back";
 }
 
 TEST_F(SdlInputTest, APluggedControllerIsOpenedAndItsUnplugLetsGo) {
