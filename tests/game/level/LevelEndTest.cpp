@@ -22,7 +22,9 @@ TEST_P(ClockText, ShowsMinutesAndRoundedSecondsWithTwoDigitsEach) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClockText,
                          ::testing::Values(ClockCase{95.3f, "01:35"}, ClockCase{5.0f, "00:05"},
                                            ClockCase{600.0f, "10:00"}, ClockCase{59.4f, "00:59"},
-                                           ClockCase{0.4f, "00:00"}));
+                                           ClockCase{0.4f, "00:00"},
+                                           // rounded before the split: never 00:60 or 01:60
+                                           ClockCase{59.6f, "01:00"}, ClockCase{119.7f, "02:00"}));
 
 TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     startDriving();

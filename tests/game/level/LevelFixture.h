@@ -15,6 +15,9 @@
 #include "game/level/coinhit.h"
 #include "game/menus/RateUs.h"
 #include "game/ads/AdManagement.h"
+#include "game/ads/WatchVideo.h"
+#include "game/menus/MusicOn.h"
+#include "game/menus/SettingMusic.h"
 #include "game/level/ScoreManager.h"
 #include "game/level/SuccecCamra.h"
 #include "game/registry.h"
@@ -91,7 +94,12 @@ inline std::string levelScene() {
           "SuccessBanner": "#successBanner", "timeBar": "#timeBar", "TimerText": "#timerText",
           "Click": "sounds/click", "CoinsPick": "sounds/coin", "SuccessSound": "sounds/success",
           "scoreBar": "#scoreBar", "ScoreText": "#scoreText", "coinsBar": "#coinsBar",
-          "coinsText": "#coinsText", "levelReward": 50}}]},
+          "coinsText": "#coinsText", "levelReward": 50,
+          "Pause": "#pausePanel", "settingCan": "#settingsPanel", "videoNotAvailable": "#vna",
+          "Watchvideo": "#watch", "WatchvideoText": "#watchText", "VideoAvailable": "ui/video_available",
+          "SuccessPop": "ui/success_pop", "DoubleCoins": "#double", "SkipOffer": "#skipOffer"}}]},
+      {"id": "music", "name": "Music", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": false}}, {"type": "MusicOn"}]},
       {"id": "start", "name": "LevelStart", "active": false, "children": [{"id": "carPos", "name": "CarPosition"}]},
       {"id": "end", "name": "LevelEnd", "active": false},
       {"id": "snow", "name": "Snow"},
@@ -136,7 +144,25 @@ inline std::string levelScene() {
           {"name": "Frame", "children": [{"name": "Badge", "components": [{"type": "Image"}]}]}]},
         {"id": "winEnd", "name": "WinEnd", "active": false},
         {"id": "loose", "name": "Loose", "active": false},
-        {"id": "successBanner", "name": "SuccessBanner", "active": false, "components": [{"type": "Image"}]}]},
+        {"id": "successBanner", "name": "SuccessBanner", "active": false, "components": [{"type": "Image"}]},
+        {"id": "pausePanel", "name": "Pause", "active": false},
+        {"id": "settingsPanel", "name": "Settings", "active": false, "components": [
+          {"type": "SettingMusic", "fields": {"stearingTogle": "#wheelT", "leftrightTogel": "#buttonsT",
+            "tilteTogel": "#tiltT", "soundSlider": "#soundS", "musicSlider": "#musicS"}}], "children": [
+          {"id": "wheelT", "name": "Wheel", "components": [{"type": "Toggle", "fields": {"graphic": "#wheelC"}}],
+           "children": [{"id": "wheelC", "name": "Check", "active": false, "components": [{"type": "Image"}]}]},
+          {"id": "buttonsT", "name": "Buttons", "components": [{"type": "Toggle", "fields": {"graphic": "#buttonsC"}}],
+           "children": [{"id": "buttonsC", "name": "Check", "active": false, "components": [{"type": "Image"}]}]},
+          {"id": "tiltT", "name": "Tilt", "components": [{"type": "Toggle", "fields": {"isOn": true, "graphic": "#tiltC"}}],
+           "children": [{"id": "tiltC", "name": "Check", "active": false, "components": [{"type": "Image"}]}]},
+          {"id": "soundS", "name": "Sound", "components": [{"type": "Slider", "fields": {"value": 0.5}}]},
+          {"id": "musicS", "name": "Music", "components": [{"type": "Slider", "fields": {"value": 0.5}}]}]},
+        {"id": "skipOffer", "name": "SkipOffer", "active": false},
+        {"id": "vna", "name": "VideoNotAvailable", "active": false},
+        {"id": "double", "name": "DoubleCoins", "components": [{"type": "Image"}, {"type": "Button"}]},
+        {"id": "watch", "name": "VideoResult", "active": false, "components": [{"type": "Image"}], "children": [
+          {"name": "Picture", "components": [{"type": "Image"}]},
+          {"id": "watchText", "name": "Text", "components": [{"type": "Text"}]}]}]},
       {"id": "rate", "name": "RatePopup", "active": false, "components": [{"type": "Canvas"},
         {"type": "RateUs", "fields": {"Submit_Btn": "#submit", "Stars": ["#s1", "#s2", "#s3", "#s4", "#s5"],
           "ratedStar": "ui/star_on", "unratedstar": "ui/star_off", "Emojies": "#face",
@@ -172,6 +198,8 @@ protected:
         video = std::make_unique<platform::ads::VideoNetwork>(*sdk);
         ScoreManager::TotalCoins = 0;  // what a new process starts with
         ScoreManager::Coins = 0;
+        WatchVideo::currentVideoWatchedCallback = nullptr;
+        WatchVideo::currentVideoNotWatchedCallback = nullptr;
         state::DeveloperSettings::debugKeys = false;
         for (const char* clip : {"sounds/click", "sounds/coin", "sounds/success"})
             audio.addClip(platform::audio::AudioClip({clip}, 0.3f));
