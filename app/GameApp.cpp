@@ -138,14 +138,19 @@ void GameApp::updateScreenSize() {
 
 void GameApp::show() {
     if (input_.keyDown(platform::input::Key::F11)) window_->toggleFullscreen();
+    // The layout follows the size the frame is drawn at, even when a resize reported nothing
+    // (a fullscreen switch can change the drawable without a size event).
+    const glm::ivec2 drawable = window_->drawableSize();
+    if (drawable.x > 0 && drawable.y > 0 && glm::vec2(drawable) != platform::ui::UiSettings::screenSize())
+        updateScreenSize();
     // A frame that would look like the one on screen is not drawn again (a still menu, the game
     // in the background); the window is repainted when the system asks, and once a second.
     const auto now = std::chrono::steady_clock::now();
     const bool due = repaint_ || now - lastDrawn_ >= std::chrono::seconds(1);
     bool drew = true;
     if (renderer_) {
-        if (due) renderer_->draw(runtime_, window_->drawableSize());
-        else drew = renderer_->drawIfChanged(runtime_, window_->drawableSize());
+        if (due) renderer_->draw(runtime_, drawable);
+        else drew = renderer_->drawIfChanged(runtime_, drawable);
     }
     if (drew) {
         window_->present(background_);

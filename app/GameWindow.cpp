@@ -1,6 +1,10 @@
 #include "GameWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 #include <thread>
@@ -16,6 +20,24 @@ bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// SDL reports the size it asked for. Without a window manager a fullscreen switch is never
+// carried out, yet SDL goes on reporting the screen's size; the X server knows the real one.
+bool realX11Size(SDL_Window* window, glm::ivec2& size) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    size = {a.width, a.height};
+    return true;
+#else
+    (void)window;
+    (void)size;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -70,15 +92,16 @@ std::string GameWindow::driver() const {
     return d ? d : "none";
 }
 
+// On X11 drawable and window sizes are one and the same, in pixels.
 glm::ivec2 GameWindow::drawableSize() const {
     glm::ivec2 s;
-    SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+    if (!realX11Size(window_, s)) SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
     return s;
 }
 
 glm::ivec2 GameWindow::windowSize() const {
     glm::ivec2 s;
-    SDL_GetWindowSize(window_, &s.x, &s.y);
+    if (!realX11Size(window_, s)) SDL_GetWindowSize(window_, &s.x, &s.y);
     return s;
 }
 
