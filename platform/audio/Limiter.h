@@ -11,7 +11,7 @@ class Limiter {
 public:
     struct Settings {
         float threshold = 0.7f;       // the loudest level that passes untouched
-        float ceiling = 0.97f;        // a little under full scale: the card's converter has room
+        float ceiling = 0.97f;        // under full scale: a change of rate on the way may overshoot
         float releaseSeconds = 0.2f;  // the envelope's time constant on the way down
     };
 
