@@ -135,7 +135,8 @@ std::string AutomationScript::help() {
   wait QUERY == VALUE within S      advance frames until the value matches; fail after S seconds
   level MODE INDEX                  open a level (mode 0 desert, 1 snow) and run its countdown
   autopilot on|off                  let the autopilot drive the running level's vehicle
-  place PATH X Y Z                  move an object (a body stops) to a world position
+  place PATH X Y Z [RX RY RZ]       move an object (a body stops) to a world position, and
+                                    turn it (degrees, as in a scene file)
   dump [FILE]                       the scene tree as JSON
   screenshot FILE                   save the frame as PNG
   app-state foreground|background   the app leaving the screen or coming back
@@ -257,15 +258,21 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         return why.empty() ? true : fail("click " + a[1] + ": " + why);
     }
     if (cmd == "place") {
-        if (a.size() != 5) return fail("place PATH X Y Z");
+        if (a.size() != 5 && a.size() != 8) return fail("place PATH X Y Z [RX RY RZ]");
         SceneObject* o = rt.find(a[1]);
         if (!o) return fail("no object at " + a[1]);
-        double p[3];
-        for (int i = 0; i < 3; ++i)
+        double p[6];
+        for (size_t i = 0; i + 2 < a.size(); ++i)
             if (!parseNumber(a[2 + i], p[i]) || !std::isfinite(p[i]) || std::abs(p[i]) > 1e6)
-                return fail("\"" + a[2 + i] + "\" is not a position");
+                return fail("\"" + a[2 + i] + "\" is not a " + (i < 3 ? "position" : "rotation"));
         o->transform().setPosition(glm::vec3(p[0], p[1], p[2]));
-        if (auto* body = o->getComponent<platform::physics::Rigidbody>()) body->setVelocity(glm::vec3(0.0f));
+        // Degrees about x, y and z, as a scene file writes a rotation.
+        if (a.size() == 8)
+            o->transform().setRotation(glm::quat(glm::radians(glm::vec3(p[3], p[4], p[5]))));
+        if (auto* body = o->getComponent<platform::physics::Rigidbody>()) {
+            body->setVelocity(glm::vec3(0.0f));
+            body->setAngularVelocity(glm::vec3(0.0f));
+        }
         return true;
     }
     if (cmd == "call") {

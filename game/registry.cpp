@@ -9,6 +9,7 @@
 #include "game/level/CLProgress.h"
 #include "game/level/CarTriger.h"
 #include "game/level/Checkpoint.h"
+#include "game/level/FlipRescue.h"
 #include "game/level/GameManager.h"
 #include "game/level/GetScore.h"
 #include "game/level/JobDon.h"
@@ -67,6 +68,7 @@ void registerComponents() {
     r.add<LevelManager>("LevelManager");
     r.add<Checkpoint>("Checkpoint");
     r.add<CarTriger>("CarTriger");
+    r.add<FlipRescue>("FlipRescue");
     r.add<Ground>("Ground");
     r.add<coinhit>("coinhit");
     r.add<Rotator>("Rotator");

@@ -53,20 +53,25 @@ Rigidbody* carrierOf(const SceneObject& object, const std::vector<Rigidbody*>& b
     return nullptr;
 }
 
-// Skips triggers when asked and anything whose object is being destroyed.
+// Skips triggers when asked, one body when asked, and anything whose object is being destroyed.
 struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
-    ClosestHit(const btVector3& from, const btVector3& to, bool ignoreTriggers)
-        : ClosestRayResultCallback(from, to), ignoreTriggers(ignoreTriggers) {}
+    ClosestHit(const btVector3& from, const btVector3& to, bool ignoreTriggers,
+               const btCollisionObject* passThrough)
+        : ClosestRayResultCallback(from, to),
+          ignoreTriggers(ignoreTriggers),
+          passThrough(passThrough) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignoreTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
             return false;
+        if (passThrough && o == passThrough) return false;
         const ShapeCollider* c = colliderOf(o);
         return c && !c->isDestroyed();
     }
 
     bool ignoreTriggers;
+    const btCollisionObject* passThrough;
 };
 
 }  // namespace
@@ -389,7 +394,8 @@ void PhysicsWorld::onFixedStep(float) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, QueryTriggers triggers) {
+                                                float maxDistance, QueryTriggers triggers,
+                                                const Rigidbody* passThrough) {
     const float len = glm::length(direction);
     if (!std::isfinite(len) || len <= 0 || !(maxDistance > 0) || std::isnan(maxDistance)) {
         Log::warning("raycast: needs a non-zero direction and a positive distance");
@@ -397,17 +403,19 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     }
     // Bullet's ray works on finite end points.
     const float reach = std::min(maxDistance, 1.0e6f);
-    return linecast(origin, origin + direction / len * reach, triggers);
+    return linecast(origin, origin + direction / len * reach, triggers, passThrough);
 }
 
 std::optional<RaycastHit> PhysicsWorld::linecast(const glm::vec3& from, const glm::vec3& to,
-                                                 QueryTriggers triggers) {
+                                                 QueryTriggers triggers,
+                                                 const Rigidbody* passThrough) {
     if (!std::isfinite(from.x + from.y + from.z + to.x + to.y + to.z)) {
         Log::warning("linecast: end points must be finite");
         return std::nullopt;
     }
     reconcile();
-    ClosestHit hit(toBt(from), toBt(to), triggers == QueryTriggers::Ignore);
+    ClosestHit hit(toBt(from), toBt(to), triggers == QueryTriggers::Ignore,
+                   passThrough ? passThrough->bulletBody() : nullptr);
     world_->rayTest(hit.m_rayFromWorld, hit.m_rayToWorld, hit);
     if (!hit.hasHit()) return std::nullopt;
     RaycastHit out;

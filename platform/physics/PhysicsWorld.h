@@ -68,12 +68,14 @@ public:
     uint64_t stepCount() const { return steps_; }
 
     // The nearest collider along the ray; direction need not be normalised. Triggers are skipped
-    // unless asked for.
+    // unless asked for, and so is the body `passThrough` (a car looking for the ground under it).
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance,
-                                      QueryTriggers triggers = QueryTriggers::Ignore);
+                                      QueryTriggers triggers = QueryTriggers::Ignore,
+                                      const Rigidbody* passThrough = nullptr);
     std::optional<RaycastHit> linecast(const glm::vec3& from, const glm::vec3& to,
-                                       QueryTriggers triggers = QueryTriggers::Ignore);
+                                       QueryTriggers triggers = QueryTriggers::Ignore,
+                                       const Rigidbody* passThrough = nullptr);
 
     btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
 

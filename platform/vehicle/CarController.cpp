@@ -30,6 +30,7 @@ constexpr float kCoastBrake = 1.0f;     // engine braking when off the gas
 constexpr float kStandstillKmh = 1.0f;  // below this, off the gas holds the car still
 constexpr float kMaxReverseKmh = 30.0f;
 constexpr float kPi = 3.14159265358979f;
+constexpr float kRightingDrop = 0.3f;  // metres over its ride height: the springs take it softly
 
 float gearRatio(int gear) {
     return gear < 0 ? kReverseRatio : kGearRatios[static_cast<size_t>(gear - 1)];
@@ -176,6 +177,33 @@ bool CarController::ensureVehicle() {
     action_ = std::make_unique<Action>(*this);
     bw.addAction(action_.get());
     return true;
+}
+
+float CarController::rideHeight() const {
+    return -wheelConnection(0).y + kRestLength + kWheelRadius;
+}
+
+void CarController::setUpright(const glm::vec3& forward) {
+    Transform& t = object().transform();
+    glm::vec3 at = t.position();
+    float ground = at.y - rideHeight();  // over nothing: as if it stood where it is
+    // From above its middle down through its own chassis: a car on its side is taller than
+    // it rides, and a trigger (a checkpoint, a coin) is not the ground.
+    if (world_)
+        if (auto hit = world_->raycast(at + glm::vec3(0, 1.5f, 0), {0, -1, 0}, 50.0f,
+                                       physics::QueryTriggers::Ignore, body_.get()))
+            ground = hit->point.y;
+    at.y = ground + rideHeight() + kRightingDrop;
+
+    glm::vec3 level{forward.x, 0, forward.z};
+    if (glm::length(level) < 1e-3f) level = {t.forward().x, 0, t.forward().z};
+    const float yaw = glm::length(level) < 1e-3f ? 0.0f : std::atan2(level.x, level.z);
+    t.setPosition(at);
+    t.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    if (body_) {
+        body_->setVelocity(glm::vec3(0.0f));
+        body_->setAngularVelocity(glm::vec3(0.0f));
+    }
 }
 
 void CarController::StopMotor() {

@@ -66,6 +66,12 @@ public:
     void onUpdate() override;
     void onDisable() override;
 
+    // Sets a car that has turned over back on its wheels where it lies: level, facing the level
+    // part of `forward`, at rest, dropped from a little above the ground found under it.
+    void setUpright(const glm::vec3& forward);
+    // How high the chassis rides over flat ground with its springs at rest length.
+    float rideHeight() const;
+
     // Cuts the drive (the car rolls out and the revs die) until StartMotor.
     void StopMotor();
     void StartMotor();

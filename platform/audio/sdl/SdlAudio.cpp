@@ -137,9 +137,8 @@ void SdlAudio::mix(float* out, int frames) {
         std::lock_guard lock(mutex_);
         std::erase_if(voices_, [out, frames](Voice& v) { return !render(v, out, frames); });
     }
-    // Several loud voices at once must not wrap around or blast the speakers.
-    for (float* s = out; s != out + static_cast<size_t>(frames) * kChannels; ++s)
-        *s = std::isfinite(*s) ? std::clamp(*s, -1.0f, 1.0f) : 0.0f;
+    // Several loud voices at once must not clip: the sum is held under the limiter's ceiling.
+    limiter_.process(out, frames, kChannels);
 }
 
 bool SdlAudio::render(Voice& v, float* out, int frames) {

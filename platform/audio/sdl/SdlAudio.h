@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/Limiter.h"
 
 namespace platform::audio::sdl {
 
 // The sound card through SDL2, with our own mixer: clips at any rate and channel count are
-// resampled (linear interpolation, which is also how pitch works) into 44.1 kHz stereo floats.
+// resampled (linear interpolation, which is also how pitch works) into 44.1 kHz stereo floats,
+// and their sum goes through a limiter, so voices that pile up get quieter instead of clipping.
 // The device thread calls mix(); the game thread changes the voice table under a lock.
 //
 // Without a device (no sound card, no driver) it logs one line and stays silent, but voices
@@ -68,6 +70,7 @@ private:
     static bool render(Voice& voice, float* out, int frames);
     Voice* find(VoiceId voice);
 
+    Limiter limiter_{kRate};  // the device thread's alone: mix() runs it outside the lock
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId next_ = 1;

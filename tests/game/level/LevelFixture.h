@@ -8,6 +8,7 @@
 
 #include "game/level/CarTriger.h"
 #include "game/level/Checkpoint.h"
+#include "game/level/FlipRescue.h"
 #include "game/level/GameManager.h"
 #include "game/level/Ground.h"
 #include "game/level/LevelManager.h"
@@ -44,8 +45,9 @@
 namespace game {
 
 // A small gameplay scene wired as the game's is: a controller with every field set, three
-// desert zones and two snow zones (flat floors, a coin, a finish each), the vehicle with its
-// sensor, the crash handler with its wreck, the camera, the HUD and the panels.
+// desert zones and two snow zones (flat floors, a coin, a finish, a track that runs along +z and
+// then bends towards +x), the vehicle with its sensor, the crash handler with its wreck, the
+// camera, the HUD and the panels.
 inline std::string levelScene() {
     auto zone = [](int mode, int k, bool rateUs) {
         const std::string id = "z" + std::to_string(mode) + std::to_string(k);
@@ -54,7 +56,8 @@ inline std::string levelScene() {
           "components": [{"type": "LevelManager", "fields": {
             "levelS": "#)" + id + R"(s", "levelE": "#)" + id + R"(e", "GM": "#gm",
             "totalCoins": 12, "totalTime": )" + std::to_string(60 + 10 * k) + R"(,
-            "rateUs": )" + (rateUs ? "true" : "false") + R"(}}],
+            "rateUs": )" + (rateUs ? "true" : "false") + R"(}},
+            {"type": "TrackPath", "fields": {"points": [[0, 0, 0], [0, 0, 60], [40, 0, 100]]}}],
           "children": [
             {"id": ")" + id + R"(s", "name": "Start", "position": [)" + std::to_string(x + k) + R"(, 1, 0], "rotation": [0, 90, 0]},
             {"id": ")" + id + R"(e", "name": "End", "position": [0, 0, 200]},
@@ -116,7 +119,8 @@ inline std::string levelScene() {
         {"type": "Rigidbody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [1.8, 1.0, 4.0]}},
         {"type": "CarController"},
-        {"type": "CarTriger", "fields": {"GM": "#gm", "SucParti": "#sucFx"}}],
+        {"type": "CarTriger", "fields": {"GM": "#gm", "SucParti": "#sucFx"}},
+        {"type": "FlipRescue"}],
        "children": [{"name": "Sensor", "tag": "fail", "components": [
          {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1.9, 1.1, 4.1]}}]}]},
       {"id": "cam", "name": "Camera", "components": [

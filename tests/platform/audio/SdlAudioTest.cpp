@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Limiter.h"
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/runtime/Log.h"
 
@@ -76,11 +78,11 @@ TEST(SdlAudioMixer, VolumeScalesAndMonoGoesToBothSides) {
 
 TEST(SdlAudioMixer, AVolumeChangeGlidesInsteadOfClicking) {
     SdlAudio audio(SdlAudio::Device::None);
-    const VoiceId v = audio.play(clip(std::vector<float>(kRate, 1.0f)), 1, false);
+    const VoiceId v = audio.play(clip(std::vector<float>(kRate, 0.5f)), 1, false);
     mix(audio, 10);
     audio.setVolume(v, 0);
     const auto out = mix(audio, 200);
-    EXPECT_GT(out[0], 0.9f) << "the first frame after the change is still almost as loud";
+    EXPECT_GT(out[0], 0.45f) << "the first frame after the change is still almost as loud";
     for (int f = 1; f < 200; ++f) EXPECT_LE(out[2 * f], out[2 * f - 2]) << "frame " << f;
     EXPECT_EQ(out[2 * 100], 0.0f) << "silent within a few milliseconds";
 }
@@ -106,16 +108,16 @@ TEST(SdlAudioMixer, PitchAndClipRateAreResampled) {
 
 TEST(SdlAudioMixer, ResamplingInterpolatesBetweenSamples) {
     SdlAudio audio(SdlAudio::Device::None);
-    const VoiceId v = audio.play(clip({0, 1, 0, -1}), 1, true);
+    const VoiceId v = audio.play(clip({0, 0.5f, 0, -0.5f}), 1, true);
     audio.setPitch(v, 0.5f);
     const auto out = mix(audio, 9);
-    const float expected[] = {0, 0.5f, 1, 0.5f, 0, -0.5f, -1, -0.5f, 0};  // the last wraps round
+    const float expected[] = {0, 0.25f, 0.5f, 0.25f, 0, -0.25f, -0.5f, -0.25f, 0};  // wraps round
     for (int f = 0; f < 9; ++f) EXPECT_FLOAT_EQ(out[2 * f], expected[f]) << "frame " << f;
 }
 
 TEST(SdlAudioMixer, ALoopRepeatsAndAOneShotEnds) {
     std::vector<float> ramp(100);
-    for (int i = 0; i < 100; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(i) / 100;
+    for (int i = 0; i < 100; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(i) / 200;
     for (bool loop : {true, false}) {
         SdlAudio audio(SdlAudio::Device::None);
         const VoiceId v = audio.play(clip(ramp), 1, loop);
@@ -140,14 +142,25 @@ TEST(SdlAudioMixer, AStoppedVoiceIsSilentFromTheNextBuffer) {
     for (float s : mix(audio, 64)) ASSERT_EQ(s, 0.0f);
 }
 
-TEST(SdlAudioMixer, LoudVoicesTogetherAreClampedNotWrapped) {
+TEST(SdlAudioMixer, VoicesThatPileUpAreLimitedUnderTheCeiling) {
+    const Limiter::Settings limits;
     SdlAudio audio(SdlAudio::Device::None);
-    for (int i = 0; i < 4; ++i) audio.play(clip(std::vector<float>(100, 0.9f)), 1, false);
-    audio.play(clip(std::vector<float>(100, -0.9f)), 1, false);
-    for (float s : mix(audio, 50)) ASSERT_EQ(s, 1.0f);
-    // The first five play on: 4 × 0.9 − 0.9 − 6 × 0.9.
-    for (int i = 0; i < 6; ++i) audio.play(clip(std::vector<float>(100, -0.9f)), 1, false);
-    for (float s : mix(audio, 50)) ASSERT_EQ(s, -1.0f);
+    // An engine loop with a coin, a checkpoint and the finish over it: 2.0 at the peaks.
+    audio.play(tone(55, 1.0f), 1, true);
+    for (float hz : {988.0f, 660.0f, 523.0f}) audio.play(tone(hz, 0.5f), 1, false);
+    float loudest = 0;
+    for (int block = 0; block < 40; ++block)
+        for (float s : mix(audio, 512)) loudest = std::max(loudest, std::abs(s));
+    EXPECT_LE(loudest, limits.ceiling);
+    EXPECT_GT(loudest, limits.threshold);
+
+    // A sum keeps its sign: 4 × 0.9 − 0.9, then 6 × 0.9 less.
+    SdlAudio steady(SdlAudio::Device::None);
+    for (int i = 0; i < 4; ++i) steady.play(clip(std::vector<float>(100, 0.9f)), 1, false);
+    steady.play(clip(std::vector<float>(100, -0.9f)), 1, false);
+    for (float s : mix(steady, 50)) ASSERT_TRUE(s > limits.threshold && s <= limits.ceiling) << s;
+    for (int i = 0; i < 6; ++i) steady.play(clip(std::vector<float>(100, -0.9f)), 1, false);
+    for (float s : mix(steady, 50)) ASSERT_TRUE(s < -limits.threshold && s >= -limits.ceiling) << s;
 }
 
 TEST(SdlAudioMixer, TheGameThreadCanChangeVoicesWhileTheDeviceMixes) {

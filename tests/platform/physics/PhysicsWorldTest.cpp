@@ -161,6 +161,22 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAndSkipsTriggers) {
     EXPECT_EQ(log.count(platform::LogLevel::Warning), 1u);
 }
 
+TEST_F(PhysicsTest, ARayPassesThroughOnlyTheBodyItIsToldTo) {
+    world.setGravity({0, 0, 0});
+    ground("Ground");
+    Rigidbody& low = ball(object("Low", {0, 3, 0}, "Low"));
+    Rigidbody& high = ball(object("High", {0, 6, 0}, "High"));
+    const struct {
+        const Rigidbody* passThrough;
+        const char* hits;
+    } cases[] = {{nullptr, "High"}, {&high, "Low"}, {&low, "High"}};
+    for (const auto& c : cases) {
+        auto hit = world.raycast({0, 20, 0}, {0, -1, 0}, 100, QueryTriggers::Ignore, c.passThrough);
+        ASSERT_TRUE(hit) << c.hits;
+        EXPECT_EQ(hit->tag, c.hits);
+    }
+}
+
 TEST_F(PhysicsTest, RaycastHitsCapsulesSpheresAndMeshes) {
     SceneObject& pill = object("Pill", {0, 0, 0}, "Pill");
     auto& cap = pill.addComponent<CapsuleCollider>();

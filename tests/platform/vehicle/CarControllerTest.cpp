@@ -278,6 +278,46 @@ TEST_F(CarTest, TriggerOnTheRoadKeepsWheelsOnTheGroundAndReportsTheEnter) {
     EXPECT_EQ(log.tags, std::vector<std::string>{"Player"});
 }
 
+TEST_F(CarTest, SetUprightPutsATurnedOverCarBackOnItsWheelsWhereItLies) {
+    // A low trigger round the spot: the ground is the floor under it, not its top.
+    SceneObject& gate = rt.createObject("Gate");
+    gate.transform().localPosition = {5, 0.75f, 5};
+    auto& box = gate.addComponent<platform::physics::BoxCollider>();
+    box.size = {12, 1.5f, 12};
+    box.isTrigger = true;
+    const struct {
+        const char* how;
+        glm::vec3 tilt;  // degrees
+        glm::vec3 forward;
+        float heading;
+    } cases[] = {
+        {"on its roof", {0, 30, 180}, {1, 0, 0}, glm::half_pi<float>()},
+        {"on its side", {0, 0, 90}, {0, -0.5f, -1}, glm::pi<float>()},
+        {"nose down", {90, 0, 0}, {0, 1, 0}, 0},  // no level heading asked for: +z
+    };
+    for (const auto& c : cases) {
+        carObject.transform().setPosition({5, 2.5f, 5});
+        carObject.transform().setLocalEulerAngles(c.tilt);
+        frames(150);
+        const glm::vec3 lies = carObject.transform().position();
+        ASSERT_LT((carObject.transform().rotation() * glm::vec3(0, 1, 0)).y, 0.5f) << c.how;
+
+        car.setUpright(c.forward);
+        const glm::vec3 dropped = carObject.transform().position();
+        EXPECT_GT(dropped.y, car.rideHeight()) << c.how;
+        EXPECT_LT(dropped.y, car.rideHeight() + 0.5f) << c.how << ": just over the floor";
+        const auto& body = *carObject.getComponent<platform::physics::Rigidbody>();
+        EXPECT_EQ(glm::length(body.velocity()) + glm::length(body.angularVelocity()), 0) << c.how;
+        frames(90);
+        EXPECT_TRUE(allGrounded()) << c.how;
+        const glm::vec3 stands = carObject.transform().position();
+        EXPECT_LT(glm::distance(glm::vec2(stands.x, stands.z), glm::vec2(lies.x, lies.z)), 0.3f)
+            << c.how;
+        EXPECT_NEAR(std::remainder(heading(carObject) - c.heading, glm::two_pi<float>()), 0, 0.02f)
+            << c.how;
+    }
+}
+
 TEST_F(CarTest, LosingTheChassisBodyMidDriveIsSafe) {
     settle();
     car.throttle = 1;
