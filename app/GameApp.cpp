@@ -95,6 +95,9 @@ platform::input::InputBackend& GameApp::chooseInput() {
     if (!window_) return scriptedInput_;
     platform::input::sdl::SdlInputHandlers handlers;
     handlers.focusChanged = [this](bool focused) { windowFocus(focused); };
+    handlers.visibilityChanged = [this](bool visible) {
+        adSdk_.notifyAppState(visible ? platform::ads::AppState::Foreground : platform::ads::AppState::Background);
+    };
     handlers.quitRequested = [this] { os_.quit(); };
     handlers.resized = [this] { updateScreenSize(); };
     handlers.exposed = [this] { repaint_ = true; };
@@ -124,8 +127,6 @@ void GameApp::windowFocus(bool focused) {
     // Presses in flight when the window went away would never see their release.
     if (!focused) events_.releaseAll();
     if (sdlAudio_) sdlAudio_->setPaused(!focused);
-    adSdk_.notifyAppState(focused ? platform::ads::AppState::Foreground
-                                  : platform::ads::AppState::Background);
 }
 
 void GameApp::updateScreenSize() {
@@ -174,6 +175,8 @@ platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
     auto settings = platform::ads::AdNetworkSettings::load(file);  // says what is wrong with it
     for (const auto& assignment : options_.adSettings)
         if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
+    // The device's consent store: the player's answer outlives the process.
+    settings.consentFile = dataDir_ / "ad_consent.txt";
     return settings;
 }
 

@@ -131,6 +131,7 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
 void GameManager::onCreate() { Instance = this; }
 
 void GameManager::onDestroy() {
+    AdManagement::levelRunning = false;
     if (AdManagement::instance) AdManagement::instance->HideSuccessBanner();
     if (Instance == this) Instance = nullptr;
 }
@@ -557,6 +558,7 @@ std::string twoDigits(float value) {
 }  // namespace
 
 void GameManager::onLateUpdate() {
+    AdManagement::levelRunning = runEnd_ == RunEnd::None;
     changeControls();
     if (state::DeveloperSettings::debugKeys && platform::input::Input::hasCurrent()) {
         const auto& in = platform::input::Input::current();

@@ -287,7 +287,11 @@ std::optional<std::string> AdNetworkSettings::apply(std::string_view assignment)
     size_t eq = assignment.find('=');
     if (eq == std::string_view::npos)
         return inQuotes(assignment) + " is not key=value (for example fill.interstitial=never)";
-    return set(assignment.substr(0, eq), assignment.substr(eq + 1));
+    const std::string_view key = assignment.substr(0, eq);
+    auto error = set(key, assignment.substr(eq + 1));
+    // A status asked for on the command line is a test's: it wins over what the device remembers.
+    if (!error && key == "consent.statusAtStart") consentStatusForced = true;
+    return error;
 }
 
 std::optional<std::string> AdNetworkSettings::get(std::string_view key) const {

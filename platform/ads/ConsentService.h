@@ -28,6 +28,8 @@ struct ConsentRequestParameters {
 // The form is a dialog in the interface model (AdOverlay/Consent: Title, Message, Consent,
 // Decline). Consent: status Obtained, completion without error. Decline: the dialog closes,
 // the status stays Required, the completion carries UserDeclined "The user declined consent".
+// Like a device's consent store, the answer outlives the process (settings.consentFile): the
+// next launch starts with it.
 class ConsentService {
 public:
     using Completion = std::function<void(std::optional<AdError> error)>;
@@ -55,11 +57,13 @@ public:
 
     // The parameters of the last update, for tests.
     const std::optional<ConsentRequestParameters>& lastParameters() const { return last_; }
-    // Forgets the answer: back to consent.statusAtStart (the game's "reset consent" in debug).
+    // Forgets the answer, also the remembered one: back to consent.statusAtStart.
     void reset();
 
 private:
     void showForm(bool privacyOptions, Completion completion);
+    ConsentStatus statusAtStart() const;
+    void remember() const;
 
     SimulatedNetwork& network_;
     ConsentStatus status_;

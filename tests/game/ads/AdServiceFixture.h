@@ -82,6 +82,7 @@ protected:
           "nimboAdsVideoPlacement": "video-placement" })");
         writeFile("links.json", R"({ "RateUs": "https://store.example/dunecrest",
           "MoreGames": "https://store.example/search",
+          "PromotedApp": "https://store.example/app/",
           "PrivacyPolicy": "https://dunecrest.example/privacy" })");
         AdManagement::settingsFolder = settingsDir;
         settings.latencySeconds = 0;
