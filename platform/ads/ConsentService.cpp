@@ -17,14 +17,17 @@ constexpr const char* kDeclined = "declined";
 
 ConsentService::ConsentService(SimulatedNetwork& network) : network_(network), status_(statusAtStart()) {}
 
-ConsentStatus ConsentService::statusAtStart() const {
+ConsentStatus ConsentService::statusAtStart() {
     const AdNetworkSettings& s = network_.settings();
     if (s.consentStatusForced || s.consentFile.empty()) return s.consentStatusAtStart;
     std::ifstream in(s.consentFile);
     std::string answer;
     if (!in || !(in >> answer)) return s.consentStatusAtStart;
     if (answer == kObtained) return ConsentStatus::Obtained;
-    if (answer == kDeclined) return ConsentStatus::Required;
+    if (answer == kDeclined) {
+        declined_ = true;
+        return ConsentStatus::Required;
+    }
     Log::warning("Consent: " + s.consentFile.string() + " holds no answer; asking again");
     return s.consentStatusAtStart;
 }
@@ -58,6 +61,7 @@ bool ConsentService::privacyOptionsRequired() const {
 void ConsentService::reset() {
     status_ = network_.settings().consentStatusAtStart;
     asked_ = false;
+    declined_ = false;
     std::error_code ec;
     if (!network_.settings().consentFile.empty()) std::filesystem::remove(network_.settings().consentFile, ec);
 }
@@ -89,6 +93,14 @@ void ConsentService::loadAndShowConsentFormIfRequired(Completion completion) {
         });
         return;
     }
+    if (declined_) {
+        network_.post(
+            [completion = std::move(completion)] {
+                if (completion) completion(AdError{AdErrorCode::UserDeclined, "The user declined consent"});
+            },
+            true);
+        return;
+    }
     if (network_.settings().consentFormError) {
         network_.post(
             [completion = std::move(completion)] {
@@ -115,6 +127,7 @@ void ConsentService::showForm(bool privacyOptions, Completion completion) {
         network_.presentConsentForm(privacyOptions, [this, privacyOptions, shared](bool consented) {
             asked_ = true;
             std::optional<AdError> error;
+            declined_ = !consented;
             if (consented) {
                 status_ = ConsentStatus::Obtained;
             } else {

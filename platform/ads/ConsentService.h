@@ -47,8 +47,10 @@ public:
     bool privacyOptionsRequired() const;
 
     // Status Required: loads the form (latency.seconds), shows it, completes once it closes;
-    // consent.formError makes it complete with an error and show nothing. Any other status:
-    // completes in the next frame without showing anything.
+    // consent.formError makes it complete with an error and show nothing. A player who has
+    // declined is not asked again (only the privacy options change the answer): the completion
+    // carries UserDeclined at once. Any other status: completes in the next frame without
+    // showing anything.
     void loadAndShowConsentFormIfRequired(Completion completion);
     // Shows the dialog again (AdOverlay/PrivacyOptions); Consent sets Obtained, Decline sets
     // Required; completes without error once closed (with an error if something else is on
@@ -62,10 +64,11 @@ public:
 
 private:
     void showForm(bool privacyOptions, Completion completion);
-    ConsentStatus statusAtStart() const;
+    ConsentStatus statusAtStart();  // also learns a remembered decline
     void remember() const;
 
     SimulatedNetwork& network_;
+    bool declined_ = false;  // the player said no, in this launch or an earlier one
     ConsentStatus status_;
     bool asked_ = false;
     std::optional<ConsentRequestParameters> last_;

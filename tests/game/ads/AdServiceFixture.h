@@ -85,6 +85,7 @@ protected:
           "PromotedApp": "https://store.example/app/",
           "PrivacyPolicy": "https://dunecrest.example/privacy" })");
         AdManagement::settingsFolder = settingsDir;
+        AdManagement::levelRunning = false;
         settings.latencySeconds = 0;
         settings.latencyFrames = 1;
         settings.consentStatusAtStart = platform::ads::ConsentStatus::Obtained;

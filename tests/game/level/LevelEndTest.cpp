@@ -44,6 +44,38 @@ TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
 }
 
+// A full-screen ad covers the game as another screen would: the game's time waits under it,
+// whatever time scale the game sets meanwhile (the failure routine sets 1 right after asking
+// for its interstitial).
+TEST_F(LevelEnd, AFullScreenAdHoldsTheGamesTimeUntilItIsClosed) {
+    startDriving();
+    seconds(1);  // every ad loaded
+    sdk->settings().viewer = platform::ads::ViewerMode::Manual;
+    gm().timer = 0.5f * kStep;
+    seconds(1.6);
+    ASSERT_TRUE(shown("PopupCanvas/Loose"));
+    ASSERT_TRUE(sdk->network().isShowingFullScreen()) << "the failure's interstitial";
+    EXPECT_EQ(runtime.time().timeScale(), 1.0f);
+    const double before = runtime.time().time();
+    seconds(2);
+    EXPECT_EQ(runtime.time().time(), before) << "scaled time stands still under the ad";
+    EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic())
+        << "the freeze waits 0.05 s of game time";
+    runtime.find("AdOverlay/Interstitial/Close")->getComponent<platform::ui::Button>()->click();
+    seconds(0.1);
+    EXPECT_GT(runtime.time().time(), before);
+    EXPECT_TRUE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
+
+    // While driving, too: the clock does not run under an app-open or an interstitial.
+    gm().carStart();
+    ASSERT_TRUE(gm().timerStart);
+    const float left = gm().timer;
+    AdManagement::instance->ShowInterstitial();
+    runtime.time().setTimeScale(1);
+    seconds(1);
+    EXPECT_FLOAT_EQ(gm().timer, left);
+}
+
 TEST_F(LevelEnd, TheClockStandsStillUntilTheCountdownEnds) {
     startLevel();
     seconds(3.0);

@@ -195,6 +195,7 @@ protected:
         registerComponents();
         AdManagement::settingsFolder = std::string(DUNECREST_DATA_DIR) + "/settings";
         AdManagement::RemoveAdsComplete = false;
+        AdManagement::levelRunning = false;
         os.linkPolicy().setStoreScheme("dunecrest-store");
         adSettings.latencyFrames = 1;
         // A full-screen ad holds the game's time until it is closed: here a viewer closes each
