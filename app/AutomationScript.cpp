@@ -239,7 +239,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
     if (cmd == "frames") {
         double n;
         if (!count(n, true)) return false;
-        for (int i = 0; i < static_cast<int>(n); ++i) driver_.step();
+        for (int i = 0; i < static_cast<int>(n) && !driver_.stopping(); ++i) driver_.step();
         return true;
     }
     if (cmd == "seconds") {
@@ -247,7 +247,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         if (!count(s, false)) return false;
         int n = static_cast<int>(std::lround(s / platform::Time::kHeadlessStep));
         if (s > 0 && n == 0) return fail("seconds " + a[1] + " is shorter than one frame");
-        for (int i = 0; i < n; ++i) driver_.step();
+        for (int i = 0; i < n && !driver_.stopping(); ++i) driver_.step();
         return true;
     }
     if (cmd == "click") {
@@ -376,6 +376,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
             }
             if (f >= frames)
                 return fail("waited " + a.back() + " s for " + q.back() + ", saw " + (v ? *v : why));
+            if (driver_.stopping()) return true;
             driver_.step();
         }
     }
@@ -431,7 +432,7 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
             error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + line;
             return false;
         }
-        if (quit_) break;
+        if (quit_ || driver_.stopping()) break;
     }
     return true;
 }

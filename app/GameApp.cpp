@@ -19,6 +19,7 @@
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/runtime/StopRequest.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSettings.h"
@@ -28,7 +29,13 @@ namespace app {
 
 namespace {
 std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted = true; }
+std::atomic<int> interruptSignal{0};
+// Only flags: the main loop (and a load under way) sees them and ends cleanly, store closed.
+extern "C" void onInterrupt(int signal) {
+    interruptSignal = signal;
+    interrupted = true;
+    platform::requestStop();
+}
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
@@ -408,17 +415,25 @@ int GameApp::run() {
         return 1;
     }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
-    if (!runtime_.scenes().loadNow(scene)) {
+    const bool loaded = runtime_.scenes().loadNow(scene);
+    if (!loaded && !interrupted) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;
     }
     int code = 0;
-    if (options_.script) {
+    if (!loaded) {
+    } else if (options_.script) {
         code = runScript();
-    } else if (options_.headless) {
-        for (int i = 0; (options_.frames < 0 || i < options_.frames) && !quitting(); ++i) step();
+    } else if (options_.headless && options_.frames >= 0) {
+        // Counted frames step 1/60 s as fast as they can: tests and benchmarks rely on it.
+        for (int i = 0; i < options_.frames && !quitting(); ++i) step();
     } else {
+        // Headless from a terminal takes typed commands, paced like a window.
         runInteractive();
+    }
+    if (interrupted) {
+        platform::Log::info("Stopped by signal " + std::to_string(interruptSignal.load()));
+        return 128 + interruptSignal.load();
     }
     if (options_.screenshot && code == 0) {
         if (std::string why = screenshot(options_.screenshot->string()); !why.empty()) {
