@@ -146,8 +146,27 @@ Queries: text PATH | active PATH | exists PATH | field PATH Type.field | store K
 )";
 }
 
+namespace {
+
+// A NUL or another control byte in a script would cut or garble the message that quotes it.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool AutomationScript::fail(std::string message) {
-    error_ = std::move(message);
+    error_ = printable(message);
     return false;
 }
 
@@ -429,7 +448,7 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
         bool ok = runLine(line, out);
         if (!out.empty()) std::printf("%s\n", out.c_str());
         if (!ok) {
-            error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + line;
+            error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + printable(line);
             return false;
         }
         if (quit_ || driver_.stopping()) break;

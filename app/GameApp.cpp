@@ -190,6 +190,10 @@ platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
 GameSettings GameSettings::read(const std::filesystem::path& file) {
     GameSettings s;
     std::ifstream in(file);
+    if (!in) {
+        platform::Log::warning(file.string() + ": cannot be read; starting on " + s.startScene);
+        return s;
+    }
     auto j = platform::Json::parse(in, nullptr, false);
     if (!j.is_object()) {
         platform::Log::warning(file.string() + ": not a JSON object; starting on " + s.startScene);

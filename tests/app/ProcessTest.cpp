@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -119,9 +121,7 @@ protected:
     void TearDown() override { fs::remove_all(data); }
     fs::path script(const std::string& text) {
         const fs::path p = data / "script.txt";
-        FILE* f = std::fopen(p.c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
+        std::ofstream(p, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
         return p;
     }
     fs::path data;
@@ -166,5 +166,45 @@ INSTANTIATE_TEST_SUITE_P(Moments, Signals,
                                            SignalCase{"TermDuringTheScript", SIGTERM, 2500ms},
                                            SignalCase{"InterruptDuringTheScript", SIGINT, 2500ms}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bad command lines and inputs get a message that says what is wrong, and a failing exit code.
+TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
+    const fs::path noSettings = data / "assets";
+    fs::create_directories(noSettings / "scenes");
+    std::ofstream(noSettings / "scenes" / "Demo.json") << R"({"name": "Demo"})";
+    struct Row {
+        std::vector<std::string> args;
+        const char* message;
+        bool fails;
+    };
+    const Row rows[] = {
+        {{"--frames", "-1"}, "must be a count from 0 to 2147483647, got -1", true},
+        {{"--frames", "abc"}, "\"abc\" is not a number", true},
+        {{"--data-dir", ""}, "--data-dir: must name a folder", true},
+        {{"--ads", "countdown.appOpen=3e9"}, "is not a number of seconds from 0 to 600", true},
+        {{"--ads", "fill.everything=always"}, "unknown ad setting", true},
+        {{"--assets", noSettings.string(), "--scene", "Demo", "--frames", "1"}, "game.json: cannot be read", false},
+        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 19)).string()}, "unknown command \"foo\\x00bar\"", true},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = {"--headless"};
+        if (std::find(r.args.begin(), r.args.end(), "--data-dir") == r.args.end()) {
+            args.push_back("--data-dir");
+            args.push_back(data.string());
+        }
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        if (std::find(r.args.begin(), r.args.end(), "--script") == r.args.end() &&
+            std::find(r.args.begin(), r.args.end(), "--frames") == r.args.end()) {
+            args.push_back("--frames");
+            args.push_back("1");
+        }
+        Child game(args);
+        const int code = game.wait(20s);
+        SCOPED_TRACE(r.args.front() + " " + r.args.back());
+        EXPECT_NE(game.output().find(r.message), std::string::npos) << game.output();
+        if (r.fails) EXPECT_NE(code, 0);
+        else EXPECT_EQ(code, 0);
+    }
+}
 
 }  // namespace
