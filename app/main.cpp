@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     app::Options o;
     o.assets = DUNECREST_DATA_DIR;
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
+    cli.set_version_flag("--version", "Dunecrest " DUNECREST_VERSION);
     cli.add_option("--scene", o.scene, "Start on this scene of data/scenes");
     cli.add_flag("--headless", o.headless, "No window and no sound; frames at a fixed step");
     cli.add_flag("--window", o.window, "Show the window even with --script or --frames");
