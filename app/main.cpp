@@ -1,12 +1,17 @@
 #include <malloc.h>
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "GameApp.h"
 #include "platform/ads/AdNetworkSettings.h"
+
+#ifndef DUNECREST_DATA_DIR
+#define DUNECREST_DATA_DIR "data"
+#endif
 
 namespace {
 
@@ -34,18 +39,27 @@ const CLI::Validator kAdSetting(
     },
     "KEY=VALUE");
 
+// Installed, the data sits at ../share/dunecrest beside the binary; in the build tree it is
+// the checkout's data folder.
+std::filesystem::path dataFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "dunecrest";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+    }
+    return DUNECREST_DATA_DIR;
+}
+
 }  // namespace
 
-#ifndef DUNECREST_DATA_DIR
-#define DUNECREST_DATA_DIR "data"
-#endif
 
 int main(int argc, char** argv) {
     // The software rasteriser's threads would each keep a heap of their own, holding on to what
     // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller.
     mallopt(M_ARENA_MAX, 1);
     app::Options o;
-    o.assets = DUNECREST_DATA_DIR;
+    o.assets = dataFolder();
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
     cli.set_version_flag("--version", "Dunecrest " DUNECREST_VERSION);
     cli.add_option("--scene", o.scene, "Start on this scene of data/scenes");
