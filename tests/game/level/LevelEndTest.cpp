@@ -24,7 +24,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClockText,
                                            ClockCase{600.0f, "10:00"}, ClockCase{59.4f, "00:59"},
                                            ClockCase{0.4f, "00:00"},
                                            // rounded before the split: never 00:60 or 01:60
-                                           ClockCase{59.6f, "01:00"}, ClockCase{119.7f, "02:00"}));
+                                           ClockCase{59.6f, "01:00"}, ClockCase{119.7f, "02:00"}),
+                         [](const auto& info) {
+                             std::string t = info.param.text;
+                             return "Shows" + t.replace(2, 1, "m") + "s";
+                         });
 
 TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     startDriving();
@@ -181,7 +185,8 @@ TEST_P(Rating, SubmittingIsFinalAndOnlyAGoodRatingOpensTheStorePage) {
     seconds(2.1);
     EXPECT_TRUE(shown("PopupCanvas/Win"));
 }
-INSTANTIATE_TEST_SUITE_P(Cases, Rating, ::testing::Values(RatingCase{5, true}, RatingCase{3, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, Rating, ::testing::Values(RatingCase{5, true}, RatingCase{3, false}),
+                         [](const auto& info) { return "Stars" + std::to_string(info.param.stars); });
 
 TEST_F(LevelEnd, WinningTheLastDesertLevelUnlocksSnowAndSavesNoLevel) {
     startDriving(0, 2);
