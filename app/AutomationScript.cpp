@@ -446,7 +446,11 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
     for (int n = 1; std::getline(in, line); ++n) {
         std::string out;
         bool ok = runLine(line, out);
-        if (!out.empty()) std::printf("%s\n", out.c_str());
+        // Flushed at once: whoever reads a script's output through a pipe sees each line as it comes.
+        if (!out.empty()) {
+            std::printf("%s\n", out.c_str());
+            std::fflush(stdout);
+        }
         if (!ok) {
             error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + printable(line);
             return false;

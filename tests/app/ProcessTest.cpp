@@ -98,6 +98,14 @@ public:
         drain();
         return out_;
     }
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
 
 private:
     void drain() {
@@ -145,6 +153,7 @@ TEST_F(Process, HeadlessWithoutAScriptTakesTypedCommandsAndIdles) {
 struct SignalCase {
     const char* name;
     int signal;
+    const char* afterLine;  // sent once the game has printed this
     std::chrono::milliseconds after;
 };
 class Signals : public Process, public ::testing::WithParamInterface<SignalCase> {};
@@ -152,8 +161,9 @@ class Signals : public Process, public ::testing::WithParamInterface<SignalCase>
 // A signal during a long script or during the level's load ends the game at the next frame or
 // within the load, with the store closed and what was saved before still there.
 TEST_P(Signals, EndTheGameCleanlyWithTheSignalsExitCode) {
-    const auto p = script("store set Marker int 7\nload MainScene\nseconds 100000\n");
+    const auto p = script("store set Marker int 7\nprint store Marker\nload MainScene\nprint scene\nseconds 100000\n");
     Child game({"--headless", "--data-dir", data.string(), "--script", p.string()});
+    ASSERT_TRUE(game.waitForOutput(GetParam().afterLine, 20s)) << game.output();
     std::this_thread::sleep_for(GetParam().after);
     game.signal(GetParam().signal);
     EXPECT_EQ(game.wait(3s), 128 + GetParam().signal) << game.output();
@@ -162,9 +172,9 @@ TEST_P(Signals, EndTheGameCleanlyWithTheSignalsExitCode) {
     EXPECT_EQ(check.wait(20s), 0) << check.output();
 }
 INSTANTIATE_TEST_SUITE_P(Moments, Signals,
-                         ::testing::Values(SignalCase{"TermDuringTheLoad", SIGTERM, 250ms},
-                                           SignalCase{"TermDuringTheScript", SIGTERM, 2500ms},
-                                           SignalCase{"InterruptDuringTheScript", SIGINT, 2500ms}),
+                         ::testing::Values(SignalCase{"TermDuringTheLoad", SIGTERM, "store Marker = 7", 20ms},
+                                           SignalCase{"TermDuringTheScript", SIGTERM, "scene = MainScene", 300ms},
+                                           SignalCase{"InterruptDuringTheScript", SIGINT, "scene = MainScene", 300ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Bad command lines and inputs get a message that says what is wrong, and a failing exit code.
