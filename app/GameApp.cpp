@@ -13,7 +13,7 @@
 
 #include "game/ads/AdManagement.h"
 #include "game/GameSounds.h"
-#include "game/level/GameManager.h"
+#include "game/level/LevelLauncher.h"
 #include "game/level/LevelAutopilot.h"
 #include "game/state/Keys.h"
 #include "game/registry.h"
@@ -306,17 +306,7 @@ void GameApp::quit() { os_.quit(); }
 std::string GameApp::autopilot(bool on) { return game::setLevelAutopilot(on); }
 
 std::string GameApp::openLevel(int mode, int level) {
-    if (mode != 0 && mode != 1) return "the modes are 0 (desert) and 1 (snow)";
-    if (level < 0) return "levels count from 0";
-    game::state::write(game::state::kSelectedMode, mode);
-    game::state::write(game::state::savedLevelKey(mode), level);
-    if (!runtime_.scenes().loadNow("MainScene")) return "MainScene did not load (see the log)";
-    // The countdown takes 3.5 s; four seconds of frames is enough.
-    for (int f = 0; f < 240; ++f) {
-        step();
-        if (game::GameManager::Instance && game::GameManager::Instance->timerStart) return {};
-    }
-    return "the level's countdown did not end";
+    return game::openLevel(runtime_, mode, level, [this] { step(); });
 }
 
 std::string GameApp::appState(const std::string& state) {
