@@ -128,12 +128,20 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
         .op("carStart", &GameManager::carStart);
 }
 
-void GameManager::onCreate() { Instance = this; }
+void GameManager::onCreate() {
+    Instance = this;
+    RatingHost::current = this;
+}
+
+void GameManager::clearRatingFlag() {
+    if (LM) LM->rateUs = false;
+}
 
 void GameManager::onDestroy() {
     AdManagement::levelRunning = false;
     if (AdManagement::instance) AdManagement::instance->HideSuccessBanner();
     if (Instance == this) Instance = nullptr;
+    if (RatingHost::current == this) RatingHost::current = nullptr;
 }
 
 int GameManager::zoneCount(int mode) const {
