@@ -45,7 +45,9 @@ TEST(Install, TheInstalledGameRunsFromItsPrefixWithItsFontsAndSprites) {
     const fs::path shot = root / "run" / "hud.png";
     std::ofstream(root / "run" / "script.txt") << "level 0 0\nseconds 1\nscreenshot " << shot.string() << "\n";
     // Started from another folder, so nothing can be found relative to the checkout.
-    const std::string out = run("cd '" + (root / "run").string() + "' && SDL_VIDEODRIVER=offscreen '" +
+    // The software GL driver keeps a few allocations of its own until exit; the leak checker
+    // watches our drawing code in the renderer's own tests, where the driver is held.
+    const std::string out = run("cd '" + (root / "run").string() + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" +
                                     (prefix / "bin" / "dunecrest").string() + "' --headless --data-dir '" +
                                     (root / "data").string() + "' --script script.txt",
                                 code);

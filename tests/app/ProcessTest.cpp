@@ -194,7 +194,7 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         {{"--ads", "countdown.appOpen=3e9"}, "is not a number of seconds from 0 to 600", true},
         {{"--ads", "fill.everything=always"}, "unknown ad setting", true},
         {{"--assets", noSettings.string(), "--scene", "Demo", "--frames", "1"}, "game.json: cannot be read", false},
-        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 19)).string()}, "unknown command \"foo\\x00bar\"", true},
+        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 17)).string()}, "unknown command \"foo\\x00bar\"", true},
     };
     for (const Row& r : rows) {
         std::vector<std::string> args = {"--headless"};
