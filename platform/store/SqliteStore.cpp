@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "WalCheckpointer.h"
@@ -27,9 +32,13 @@ constexpr int kindInt = 0;
 constexpr int kindFloat = 1;
 constexpr int kindString = 2;
 
-constexpr const char* schemaSql =
-    "CREATE TABLE IF NOT EXISTS kv("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+// The one table a store file holds; SQLite keeps this text, after "CREATE TABLE ", in its schema.
+constexpr std::string_view tableSql =
+    "kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
+std::string createTableSql() {
+    return "CREATE TABLE IF NOT EXISTS " + std::string(tableSql);
+}
 
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
@@ -111,6 +120,47 @@ fs::path unusedBadName(const fs::path& file) {
     return name;
 }
 
+// Kept for a person to look into, not for the game: a file damaged at every start must not fill
+// the disk with copies.
+constexpr size_t keptDamagedCopies = 3;
+
+// The time stamp and counter of a name unusedBadName made (a log beside it counts with it).
+std::optional<std::pair<std::string, int>> damagedCopyOrder(std::string_view rest) {
+    if (rest.ends_with("-wal")) rest.remove_suffix(4);
+    constexpr size_t stampSize = 15;  // YYYYmmdd-HHMMSS
+    if (rest.size() < stampSize) return std::nullopt;
+    for (size_t i = 0; i < stampSize; ++i) {
+        if (i == 8 ? rest[i] != '-' : !std::isdigit(static_cast<unsigned char>(rest[i]))) {
+            return std::nullopt;
+        }
+    }
+    int counter = 0;
+    std::string_view tail = rest.substr(stampSize);
+    if (!tail.empty()) {
+        if (tail.size() < 2 || tail[0] != '-') return std::nullopt;
+        auto [end, ec] = std::from_chars(tail.data() + 1, tail.data() + tail.size(), counter);
+        if (ec != std::errc() || end != tail.data() + tail.size()) return std::nullopt;
+    }
+    return std::make_pair(std::string(rest.substr(0, stampSize)), counter);
+}
+
+void pruneDamagedCopies(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".bad-";
+    std::map<std::pair<std::string, int>, std::vector<fs::path>> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        if (auto order = damagedCopyOrder(std::string_view(name).substr(prefix.size()))) {
+            copies[*order].push_back(it->path());
+        }
+    }
+    while (copies.size() > keptDamagedCopies) {
+        for (const fs::path& path : copies.begin()->second) fs::remove(path, ec);
+        copies.erase(copies.begin());
+    }
+}
+
 // Moves the log and index of a file we are about to replace out of the way: replayed onto
 // another database they would corrupt it.
 void moveCompanions(const fs::path& file, const fs::path& keptAs) {
@@ -143,9 +193,43 @@ int stepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+struct SchemaCheck {
+    int rc = SQLITE_OK;
+    bool hasTable = false;
+    std::string problem;  // what makes the file not one of ours; empty when it is
+};
+
+// Anything beside our table, or our table defined otherwise, is not ours: a trigger or a check
+// can make every save fail, or change what is saved, while the file reads as healthy.
+SchemaCheck checkSchema(sqlite3* db) {
+    SchemaCheck result;
+    sqlite3_stmt* stmt = nullptr;
+    result.rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt,
+                                   nullptr);
+    if (result.rc != SQLITE_OK) return result;
+    const std::string expected = "CREATE TABLE " + std::string(tableSql);
+    while ((result.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const std::string type = columnText(stmt, 0), name = columnText(stmt, 1);
+        if (type == "table" && name == "kv" && columnText(stmt, 2) == expected) {
+            result.hasTable = true;
+        } else if (result.problem.empty()) {
+            result.problem = "unexpected " + type + " \"" + name + "\" in the schema";
+        }
+    }
+    if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return result;
+}
+
 struct Loaded {
     int rc = SQLITE_OK;
     int skipped = 0;
+    std::string problem;  // a row no version of the game writes; empty when there is none
 };
 
 Loaded loadRows(sqlite3* db, ValueMap& out) {
@@ -154,9 +238,14 @@ Loaded loadRows(sqlite3* db, ValueMap& out) {
     result.rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr);
     if (result.rc != SQLITE_OK) return result;
     while ((result.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-        int kind = sqlite3_column_int(stmt, 1);
+        std::string key = columnText(stmt, 0);
+        // Read whole: 4294967296 must not pass for kind 0.
+        const sqlite3_int64 kind = sqlite3_column_int64(stmt, 1);
+        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
+            (kind != kindInt && kind != kindFloat && kind != kindString)) {
+            result.problem = "key \"" + key + "\" has an unknown kind " + columnText(stmt, 1);
+            break;
+        }
         if (kind == kindInt) {
             sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v < std::numeric_limits<std::int32_t>::min() ||
@@ -171,15 +260,11 @@ Loaded loadRows(sqlite3* db, ValueMap& out) {
                           ? std::numeric_limits<float>::quiet_NaN()
                           : static_cast<float>(sqlite3_column_double(stmt, 2));
             out.insert_or_assign(std::move(key), StoredValue(v));
-        } else if (kind == kindString) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            std::string v(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
-            out.insert_or_assign(std::move(key), StoredValue(std::move(v)));
         } else {
-            ++result.skipped;
+            out.insert_or_assign(std::move(key), StoredValue(columnText(stmt, 2)));
         }
     }
-    if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
+    if (result.rc == SQLITE_DONE || result.rc == SQLITE_ROW) result.rc = SQLITE_OK;
     sqlite3_finalize(stmt);
     return result;
 }
@@ -243,8 +328,9 @@ void SqliteStore::openIn(const fs::path& dir) {
     }
 
     Probe probe = attach();
-    if (probe.health == Health::Damaged) {
-        if (!keepAside(probe.reason)) return;
+    // A second round means the good copy that came back is no better: start empty.
+    for (int round = 0; round < 2 && probe.health == Health::Damaged; ++round) {
+        if (!keepAside(probe.reason, round == 0)) return;
         probe = attach();
     }
     if (probe.health != Health::Good) {
@@ -296,17 +382,21 @@ SqliteStore::Probe SqliteStore::attach() {
     sqlite3_finalize(check);
     if (rc != SQLITE_DONE) return fail(rc, message);
     if (!problem.empty()) return fail(SQLITE_CORRUPT, "integrity check: " + problem);
+    SchemaCheck schema = checkSchema(db_);
+    if (schema.rc != SQLITE_OK) return fail(schema.rc, describe(db_, schema.rc));
+    if (!schema.problem.empty()) return fail(SQLITE_CORRUPT, schema.problem);
 
     // Autocheckpoints would run on the writer's thread; ours runs on its own.
     rc = execSql(db_,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "PRAGMA wal_autocheckpoint=0");
-    if (rc == SQLITE_OK) rc = execSql(db_, schemaSql);
+    if (rc == SQLITE_OK) rc = execSql(db_, createTableSql().c_str());
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
 
     ValueMap loaded;
     Loaded result = loadRows(db_, loaded);
     if (result.rc != SQLITE_OK) return fail(result.rc, describe(db_, result.rc));
+    if (!result.problem.empty()) return fail(SQLITE_CORRUPT, result.problem);
     if (result.skipped > 0) {
         Log::warning("store: " + file_.string() + ": skipped " + std::to_string(result.skipped) +
                      " unreadable entries");
@@ -351,7 +441,7 @@ bool SqliteStore::createFresh(std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              options_.vfs.empty() ? nullptr : options_.vfs.c_str());
-    if (rc == SQLITE_OK) rc = execSql(db, schemaSql);
+    if (rc == SQLITE_OK) rc = execSql(db, createTableSql().c_str());
     if (rc != SQLITE_OK) error = describe(db, rc);
     sqlite3_close(db);
     if (rc == SQLITE_OK) {
@@ -366,7 +456,7 @@ bool SqliteStore::createFresh(std::string& error) {
     return true;
 }
 
-bool SqliteStore::keepAside(const std::string& reason) {
+bool SqliteStore::keepAside(const std::string& reason, bool restoreGoodCopy) {
     detach();
     const fs::path bad = unusedBadName(file_);
     std::error_code ec;
@@ -378,12 +468,15 @@ bool SqliteStore::keepAside(const std::string& reason) {
         return false;
     }
     moveCompanions(file_, bad);
+    pruneDamagedCopies(file_);
     syncDirectory(file_.parent_path());
 
     const fs::path good = goodCopyFile();
     std::string error;
     std::string outcome;
-    if (fs::exists(good, ec)) {
+    if (!restoreGoodCopy) {
+        outcome = "the copy restored from " + good.string() + " is damaged too, starting empty";
+    } else if (fs::exists(good, ec)) {
         if (copyDurably(good, file_, error)) {
             outcome = "restored the last good copy " + good.string();
         } else {

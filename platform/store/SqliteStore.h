@@ -21,9 +21,11 @@ class WalCheckpointer;
 // each write is its own durable transaction (WAL, synchronous=FULL), and the log is checkpointed
 // on a background thread so no save stalls a frame. Writing the value a key already holds is free.
 //
-// Faults never reach the game. A damaged file found at open is kept aside as
-// <file>.bad-<UTC time> and the copy saved at the last clean open (<file>.good) comes back; if
-// the folder or file cannot be used at all the store runs on memory. A save that fails (full
+// Faults never reach the game. A damaged file found at open (one that fails its integrity check,
+// or holds anything but our table and its rows: a trigger, an unknown kind) is kept aside as
+// <file>.bad-<UTC time>, the newest three such copies kept, and the copy saved at the last clean
+// open (<file>.good) comes back; if the folder or file cannot be used at all the store runs on
+// memory. A save that fails (full
 // disk, read-only device) is logged once, the new value stays readable, and unsaved values are
 // written with the next save that works.
 class SqliteStore final : public PersistentStore {
@@ -72,7 +74,7 @@ private:
     Probe attach();
     void detach();
     bool createFresh(std::string& error);
-    bool keepAside(const std::string& reason);
+    bool keepAside(const std::string& reason, bool restoreGoodCopy);
     void saveGoodCopy();
 
     int upsert(const std::string& key, const StoredValue& value);
