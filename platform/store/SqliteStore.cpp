@@ -120,6 +120,22 @@ fs::path unusedBadName(const fs::path& file) {
     return name;
 }
 
+// A file: URI for path, so that query parameters can say how to open it.
+std::string fileUri(const fs::path& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
 // Kept for a person to look into, not for the game: a file damaged at every start must not fill
 // the disk with copies.
 constexpr size_t keptDamagedCopies = 3;
@@ -284,6 +300,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(fs::path dataDir, Options options
 SqliteStore::SqliteStore(Options options) : options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
+    // A last try for progress that has waited for the disk: the game may have freed the space.
+    if ((!pending_.empty() || pendingClear_) && (db_ || (retryOpen_ && reopen()))) {
+        commitPending("unsaved progress");
+    }
     checkpointer_.reset();
     if (db_) execSql(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
     detach();
@@ -321,33 +341,142 @@ void SqliteStore::openIn(const fs::path& dir) {
     if (!fs::exists(file_, ec)) {
         std::string error;
         if (!createFresh(error)) {
-            Log::error("store: cannot create " + file_.string() + " (" + error +
-                       "); progress is kept in memory and will not be saved");
+            // Nothing saved yet, so nothing to show: this run's progress waits in memory.
+            waitForWrites("cannot create " + file_.string() + " (" + error +
+                          "); progress is kept in memory and saved once the file can be created");
             return;
         }
     }
 
-    Probe probe = attach();
+    ValueMap loaded;
+    Probe probe = attach(loaded);
     // A second round means the good copy that came back is no better: start empty.
     for (int round = 0; round < 2 && probe.health == Health::Damaged; ++round) {
         if (!keepAside(probe.reason, round == 0)) return;
-        probe = attach();
+        probe = attach(loaded);
+    }
+    if (probe.health == Health::Unavailable) {
+        // A full disk or a read-only folder must not hide what was saved.
+        Probe read = readOnly(loaded);
+        if (read.health == Health::Good) {
+            values_ = std::move(loaded);
+            noteSkipped(read.skipped);
+            waitForWrites("cannot write to " + file_.string() + " (" + probe.reason +
+                          "); the saved progress is read from it, and new progress is kept in "
+                          "memory and saved once the file can be written");
+            return;
+        }
+        if (read.health == Health::Damaged) probe = read;
     }
     if (probe.health != Health::Good) {
-        detach();
         values_.clear();
         Log::error("store: cannot use " + file_.string() + " (" + probe.reason +
                    "); progress is kept in memory and will not be saved");
         return;
     }
+    values_ = std::move(loaded);
+    noteSkipped(probe.skipped);
     saveGoodCopy();
+    startCheckpointer();
+}
+
+void SqliteStore::startCheckpointer() {
     checkpointer_ = std::make_unique<WalCheckpointer>(
         file_, options_.vfs,
         WalCheckpointer::Timing{options_.checkpointFrames, options_.checkpointAfterQuiet,
                                 options_.checkpointInterval});
 }
 
-SqliteStore::Probe SqliteStore::attach() {
+void SqliteStore::noteSkipped(int skipped) const {
+    if (skipped == 0) return;
+    Log::warning("store: " + file_.string() + ": skipped " + std::to_string(skipped) +
+                 " unreadable entries");
+}
+
+void SqliteStore::waitForWrites(const std::string& message) {
+    retryOpen_ = true;
+    failing_ = true;
+    Log::warning("store: " + message + " (no more messages until a save works)");
+}
+
+bool SqliteStore::reopen() {
+    std::error_code ec;
+    std::string error;
+    if (!fs::exists(file_, ec) && !createFresh(error)) return false;
+    ValueMap onDisk;
+    if (attach(onDisk).health != Health::Good) return false;
+    // What this run could not save wins; the rest comes from the file, which may hold more than
+    // a reader could see (a log it could not replay).
+    if (!pendingClear_) {
+        for (const std::string& key : pending_) {
+            if (auto it = values_.find(key); it != values_.end()) {
+                onDisk.insert_or_assign(key, it->second);
+            }
+        }
+        values_ = std::move(onDisk);
+    }
+    retryOpen_ = false;
+    saveGoodCopy();
+    startCheckpointer();
+    return true;
+}
+
+SqliteStore::Probe SqliteStore::read(sqlite3* db, ValueMap& out) {
+    auto fail = [&out](int code, std::string reason) {
+        out.clear();
+        return Probe{meansDamaged(code) ? Health::Damaged : Health::Unavailable,
+                     std::move(reason)};
+    };
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string problem;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (problem.empty() && line && std::strcmp(line, "ok") != 0) problem = line;
+        rc = SQLITE_OK;
+    }
+    std::string message = rc == SQLITE_DONE ? "" : describe(db, rc);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc, message);
+    if (!problem.empty()) return fail(SQLITE_CORRUPT, "integrity check: " + problem);
+    SchemaCheck schema = checkSchema(db);
+    if (schema.rc != SQLITE_OK) return fail(schema.rc, describe(db, schema.rc));
+    if (!schema.problem.empty()) return fail(SQLITE_CORRUPT, schema.problem);
+
+    out.clear();
+    if (!schema.hasTable) return {Health::Good, ""};
+    Loaded result = loadRows(db, out);
+    if (result.rc != SQLITE_OK) return fail(result.rc, describe(db, result.rc));
+    if (!result.problem.empty()) return fail(SQLITE_CORRUPT, result.problem);
+    return {Health::Good, "", result.skipped};
+}
+
+SqliteStore::Probe SqliteStore::readOnly(ValueMap& out) {
+    // A reader that replays the log needs its index beside it, which a read-only folder cannot
+    // create and a full disk cannot grow, and it leaves both behind with the file's permissions
+    // (a read-only log would then stop saves once the file is writable again). With no log to
+    // replay the file holds everything: take it as it stands.
+    std::error_code ec;
+    const bool hasLog = fs::file_size(withSuffix(file_, "-wal"), ec) > 0 && !ec;
+    std::vector<const char*> ways;
+    if (hasLog) ways.push_back("?mode=ro");
+    ways.push_back("?mode=ro&immutable=1");
+    Probe first;
+    for (const char* how : ways) {
+        const std::string uri = fileUri(file_) + how;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+        if (rc == SQLITE_OK) sqlite3_extended_result_codes(db, 1);
+        Probe probe = rc == SQLITE_OK ? read(db, out) : Probe{Health::Unavailable, describe(db, rc)};
+        sqlite3_close(db);
+        if (probe.health != Health::Unavailable) return probe;
+        if (first.reason.empty()) first = probe;
+    }
+    return first;
+}
+
+SqliteStore::Probe SqliteStore::attach(ValueMap& loaded) {
     std::error_code ec;
     if (fs::exists(file_, ec) && fs::file_size(file_, ec) == 0 && !ec) {
         return {Health::Damaged, "the file is empty"};
@@ -369,22 +498,15 @@ SqliteStore::Probe SqliteStore::attach() {
         detach();
         return probe;
     };
+    // SQLite opens a write-protected file for reading without a word; such a connection would
+    // fail every save even after the file is writable again.
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string problem;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (problem.empty() && line && std::strcmp(line, "ok") != 0) problem = line;
-        rc = SQLITE_OK;
+    Probe probe = read(db_, loaded);
+    if (probe.health != Health::Good) {
+        detach();
+        return probe;
     }
-    std::string message = rc == SQLITE_DONE ? "" : describe(db_, rc);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return fail(rc, message);
-    if (!problem.empty()) return fail(SQLITE_CORRUPT, "integrity check: " + problem);
-    SchemaCheck schema = checkSchema(db_);
-    if (schema.rc != SQLITE_OK) return fail(schema.rc, describe(db_, schema.rc));
-    if (!schema.problem.empty()) return fail(SQLITE_CORRUPT, schema.problem);
 
     // Autocheckpoints would run on the writer's thread; ours runs on its own.
     rc = execSql(db_,
@@ -392,15 +514,6 @@ SqliteStore::Probe SqliteStore::attach() {
                  "PRAGMA wal_autocheckpoint=0");
     if (rc == SQLITE_OK) rc = execSql(db_, createTableSql().c_str());
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
-
-    ValueMap loaded;
-    Loaded result = loadRows(db_, loaded);
-    if (result.rc != SQLITE_OK) return fail(result.rc, describe(db_, result.rc));
-    if (!result.problem.empty()) return fail(SQLITE_CORRUPT, result.problem);
-    if (result.skipped > 0) {
-        Log::warning("store: " + file_.string() + ": skipped " + std::to_string(result.skipped) +
-                     " unreadable entries");
-    }
 
     const char* upsertSql =
         "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
@@ -419,8 +532,7 @@ SqliteStore::Probe SqliteStore::attach() {
     }
     sqlite3_wal_hook(db_, &SqliteStore::onWalCommit, this);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    values_ = std::move(loaded);
-    return {Health::Good, ""};
+    return probe;
 }
 
 void SqliteStore::detach() {
@@ -541,7 +653,11 @@ bool SqliteStore::write(std::string_view key, StoredValue value) {
         }
         it->second = std::move(value);
     }
-    if (!db_) return false;
+    if (!db_) {
+        if (!retryOpen_) return false;
+        pending_.insert(it->first);
+        return reopen() && commitPending(key);
+    }
     if (!pending_.empty() || pendingClear_) {
         pending_.insert(it->first);
         return commitPending(key);
@@ -559,9 +675,10 @@ bool SqliteStore::write(std::string_view key, StoredValue value) {
 
 bool SqliteStore::eraseAll() {
     values_.clear();
-    if (!db_) return false;
+    if (!db_ && !retryOpen_) return false;
     pending_.clear();
     pendingClear_ = true;
+    if (!db_ && !reopen()) return false;
     return commitPending("all keys");
 }
 

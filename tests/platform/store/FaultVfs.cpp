@@ -68,6 +68,7 @@ int xDeviceCharacteristics(sqlite3_file* f) {
     return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
 }
 int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    if (int rc = injected(FaultVfs::instance().shmError)) return rc;
     return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -108,15 +109,37 @@ const sqlite3_io_methods faultMethods = {
     xUnfetch,
 };
 
+bool readOnlyNow(int flags) {
+    const auto readOnly = FaultVfs::instance().readOnly.load();
+    return readOnly == FaultVfs::ReadOnly::Folder ||
+           (readOnly == FaultVfs::ReadOnly::File && (flags & SQLITE_OPEN_MAIN_DB));
+}
+
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<FaultFile*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->file.pMethods = nullptr;
+    // Temporary files (no name) live elsewhere.
+    if (name && readOnlyNow(flags)) {
+        int exists = 0;
+        baseVfs->xAccess(baseVfs, name, SQLITE_ACCESS_EXISTS, &exists);
+        if (!exists) {
+            FaultVfs::instance().failedCalls.fetch_add(1);
+            return SQLITE_CANTOPEN;
+        }
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                           SQLITE_OPEN_DELETEONCLOSE)) |
+                SQLITE_OPEN_READONLY;
+    }
     int rc = baseVfs->xOpen(baseVfs, name, file->real, flags, outFlags);
     if (file->real->pMethods) file->file.pMethods = &faultMethods;
     return rc;
 }
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (FaultVfs::instance().readOnly.load() == FaultVfs::ReadOnly::Folder) {
+        FaultVfs::instance().failedCalls.fetch_add(1);
+        return SQLITE_IOERR_DELETE;
+    }
     return baseVfs->xDelete(baseVfs, name, syncDir);
 }
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
