@@ -19,7 +19,8 @@ public:
     // rc: the SQLite code the call returns (SQLITE_FULL, SQLITE_IOERR_WRITE, ...); 0 heals.
     void failWrites(int rc) { writeError.store(rc); }
     void failSyncs(int rc) { syncError.store(rc); }
-    // The shared-memory index beside a log cannot be mapped.
+    // The shared-memory index beside a log cannot grow (an index file already big enough, as a
+    // killed run leaves it, still maps).
     void failShm(int rc) { shmError.store(rc); }
 
     // What the system does to SQLite once the disk is full: nothing can be written, and the index

@@ -198,6 +198,23 @@ protected:
         ASSERT_TRUE(store->setFloat("volume", 0.5f));
         ASSERT_TRUE(store->setInt("stale", 1));
     }
+    // Leaves the files as a run killed after saving coins 1250 would: that save is only in the
+    // log, beside the index the run had built.
+    void saveMoreAndGetKilled() {
+        const fs::path file = dir.path() / "progress.db";
+        const fs::path killed = dir.path() / "killed";
+        const char* suffixes[] = {"", "-wal", "-shm"};
+        {
+            auto store = open();
+            ASSERT_TRUE(store->setInt("coins", 1250));
+            for (const char* s : suffixes) {
+                fs::copy_file(file.string() + s, killed.string() + s);
+            }
+        }
+        for (const char* s : suffixes) {
+            fs::rename(killed.string() + s, file.string() + s);
+        }
+    }
     void breakDisk() { GetParam().apply(vfs, dir.path()); }
     void healDisk() { GetParam().heal(vfs, dir.path()); }
 
@@ -241,6 +258,22 @@ TEST_P(BlockedAtStart, ShowsWhatWasSavedAndSavesWhatIsEarnedOnceWritingWorks) {
     EXPECT_EQ(store->getFloat("volume"), 0.5f);
     EXPECT_EQ(store->getInt("level"), 3);
     EXPECT_EQ(store->getInt("stale"), 1);
+}
+
+TEST_P(BlockedAtStart, ShowsSavesThatAKilledRunLeftInTheLog) {
+    saveProgress();
+    saveMoreAndGetKilled();
+    breakDisk();
+    // (With the index already there a full disk lets the file open; the first save finds out.)
+    auto store = open();
+    EXPECT_EQ(store->getInt("coins"), 1250);
+    EXPECT_EQ(store->getString("car"), "dune buggy");
+    healDisk();
+    EXPECT_TRUE(store->setInt("gems", 4));
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("coins"), 1250);
+    EXPECT_EQ(store->getInt("gems"), 4);
 }
 
 // Space freed and the game closed before its next save: closing writes what waited, a reset of
