@@ -41,7 +41,8 @@ struct Options {
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
-    platform::store::SqliteStore::Options store;  // tests open it through a fault VFS
+    // How the store opens its file; tests go through a fault VFS.
+    platform::store::SqliteStore::Options store;
 };
 
 // data/settings/game.json: where the game starts, and developer switches (off unless set).

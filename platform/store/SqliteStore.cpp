@@ -164,7 +164,8 @@ void pruneDamagedCopies(const fs::path& file) {
     const std::string prefix = file.filename().string() + ".bad-";
     std::map<std::pair<std::string, int>, std::vector<fs::path>> copies;
     std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(prefix)) continue;
         if (auto order = damagedCopyOrder(std::string_view(name).substr(prefix.size()))) {
@@ -225,8 +226,8 @@ struct SchemaCheck {
 SchemaCheck checkSchema(sqlite3* db) {
     SchemaCheck result;
     sqlite3_stmt* stmt = nullptr;
-    result.rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt,
-                                   nullptr);
+    result.rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
     if (result.rc != SQLITE_OK) return result;
     const std::string expected = "CREATE TABLE " + std::string(tableSql);
     while ((result.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -424,8 +425,7 @@ bool SqliteStore::reopen() {
 SqliteStore::Probe SqliteStore::read(sqlite3* db, ValueMap& out) {
     auto fail = [&out](int code, std::string reason) {
         out.clear();
-        return Probe{meansDamaged(code) ? Health::Damaged : Health::Unavailable,
-                     std::move(reason)};
+        return Probe{meansDamaged(code) ? Health::Damaged : Health::Unavailable, std::move(reason)};
     };
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
@@ -468,7 +468,8 @@ SqliteStore::Probe SqliteStore::readOnly(ValueMap& out) {
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                  options_.vfs.empty() ? nullptr : options_.vfs.c_str());
         if (rc == SQLITE_OK) sqlite3_extended_result_codes(db, 1);
-        Probe probe = rc == SQLITE_OK ? read(db, out) : Probe{Health::Unavailable, describe(db, rc)};
+        Probe probe =
+            rc == SQLITE_OK ? read(db, out) : Probe{Health::Unavailable, describe(db, rc)};
         sqlite3_close(db);
         if (probe.health != Health::Unavailable) return probe;
         if (first.reason.empty()) first = probe;
@@ -500,7 +501,8 @@ SqliteStore::Probe SqliteStore::attach(ValueMap& loaded) {
     };
     // SQLite opens a write-protected file for reading without a word; such a connection would
     // fail every save even after the file is writable again.
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return fail(SQLITE_READONLY, "the file is read-only");
 
     Probe probe = read(db_, loaded);
     if (probe.health != Health::Good) {

@@ -163,24 +163,24 @@ constexpr const char* keysFoldedToOneCase =
 
 INSTANTIATE_TEST_SUITE_P(
     Store, DamagedFile,
-    ::testing::Values(
-        Damage{"TruncatedToHalf", bytes(truncateToHalf), true},
-        Damage{"GarbageHeader", bytes(garbleHeader), true},
-        Damage{"ZeroLength", bytes(makeEmpty), true},
-        Damage{"GarbledPages", bytes(garbleTablePages), true},
-        Damage{"GarbageHeaderWithoutGoodCopy", bytes(garbleHeader), false},
-        Damage{"ZeroLengthWithoutGoodCopy", bytes(makeEmpty), false},
-        Damage{"KindPastTheIntRange", sql("UPDATE kv SET kind = 4294967296 WHERE key = 'lap7'"),
-               true},
-        Damage{"UnknownKind", sql("UPDATE kv SET kind = 3 WHERE key = 'lap7'"), true},
-        Damage{"KindNotAWholeNumber", sql("UPDATE kv SET kind = 0.5 WHERE key = 'lap7'"), true},
-        Damage{"TriggerRejectingSaves", sql(triggerRejectingSaves), true},
-        Damage{"TriggerRewritingSaves",
-               sql("CREATE TRIGGER zero AFTER UPDATE ON kv BEGIN "
-                   "UPDATE kv SET value = 0 WHERE key = NEW.key; END"),
-               true},
-        Damage{"KeysFoldedToOneCase", sql(keysFoldedToOneCase), true},
-        Damage{"ForeignTable", sql("CREATE TABLE scores(name, points)"), true}),
+    ::testing::Values(Damage{"TruncatedToHalf", bytes(truncateToHalf), true},
+                      Damage{"GarbageHeader", bytes(garbleHeader), true},
+                      Damage{"ZeroLength", bytes(makeEmpty), true},
+                      Damage{"GarbledPages", bytes(garbleTablePages), true},
+                      Damage{"GarbageHeaderWithoutGoodCopy", bytes(garbleHeader), false},
+                      Damage{"ZeroLengthWithoutGoodCopy", bytes(makeEmpty), false},
+                      Damage{"KindPastTheIntRange",
+                             sql("UPDATE kv SET kind = 4294967296 WHERE key = 'lap7'"), true},
+                      Damage{"UnknownKind", sql("UPDATE kv SET kind = 3 WHERE key = 'lap7'"), true},
+                      Damage{"KindNotAWholeNumber",
+                             sql("UPDATE kv SET kind = 0.5 WHERE key = 'lap7'"), true},
+                      Damage{"TriggerRejectingSaves", sql(triggerRejectingSaves), true},
+                      Damage{"TriggerRewritingSaves",
+                             sql("CREATE TRIGGER zero AFTER UPDATE ON kv BEGIN "
+                                 "UPDATE kv SET value = 0 WHERE key = NEW.key; END"),
+                             true},
+                      Damage{"KeysFoldedToOneCase", sql(keysFoldedToOneCase), true},
+                      Damage{"ForeignTable", sql("CREATE TABLE scores(name, points)"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The good copy is as hostile as the file: both are kept aside and the store starts empty, with
@@ -232,8 +232,8 @@ TEST(SqliteStoreDamage, OnlyTheNewestThreeCopiesAreKept) {
     for (const fs::path& copy : keptAside(dir.path())) {
         if (copy != notes) kept.insert(readAll(copy).substr(0, 18));
     }
-    EXPECT_EQ(kept, (std::multiset<std::string>{"old 2", "damaged at start 0",
-                                                "damaged at start 1"}));
+    EXPECT_EQ(kept,
+              (std::multiset<std::string>{"old 2", "damaged at start 0", "damaged at start 1"}));
     EXPECT_TRUE(fs::exists(notes));
 }
 

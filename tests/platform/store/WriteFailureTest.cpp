@@ -165,8 +165,8 @@ constexpr auto usualFile = fs::perms::owner_read | fs::perms::owner_write;
 
 const StartFault startFaults[] = {
     {"DiskFull", [](auto& vfs, auto&) { vfs.fillDisk(); }, healVfs},
-    {"ReadOnlyFolder",
-     [](auto& vfs, auto&) { vfs.makeReadOnly(test::FaultVfs::ReadOnly::Folder); }, healVfs},
+    {"ReadOnlyFolder", [](auto& vfs, auto&) { vfs.makeReadOnly(test::FaultVfs::ReadOnly::Folder); },
+     healVfs},
     {"ReadOnlyFile", [](auto& vfs, auto&) { vfs.makeReadOnly(test::FaultVfs::ReadOnly::File); },
      healVfs},
     {"FolderWithoutWritePermission",
