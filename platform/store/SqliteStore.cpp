@@ -328,28 +328,20 @@ void SqliteStore::openIn(const fs::path& dir) {
         return;
     }
     file_ = dir / options_.fileName;
-    const fs::path good = goodCopyFile();
-
-    // A missing file next to a good copy means we were stopped while replacing a damaged one.
-    if (!fs::exists(file_, ec) && fs::exists(good, ec)) {
-        std::string error;
-        moveCompanions(file_, unusedBadName(file_));
-        if (copyDurably(good, file_, error)) {
-            Log::warning("store: " + file_.string() + " was missing; restored the last good copy " +
-                         good.string());
-        }
-    }
-    if (!fs::exists(file_, ec)) {
-        std::string error;
-        if (!createFresh(error)) {
-            // Nothing saved yet, so nothing to show: this run's progress waits in memory.
-            waitForWrites("cannot create " + file_.string() + " (" + error +
-                          "); progress is kept in memory and saved once the file can be created");
-            return;
-        }
-    }
 
     ValueMap loaded;
+    if (std::string error; !ensureFile(error)) {
+        // The good copy, if any, is what the file would have been: show it until it can be put
+        // back (a fresh file made later must not replace it).
+        const fs::path good = goodCopyFile();
+        if (fs::exists(good, ec) && readOnly(good, loaded).health == Health::Good) {
+            values_ = std::move(loaded);
+        }
+        waitForWrites("cannot create " + file_.string() + " (" + error +
+                      "); progress is kept in memory and saved once the file can be created");
+        return;
+    }
+
     Probe probe = attach(loaded);
     // A second round means the good copy that came back is no better: start empty.
     for (int round = 0; round < 2 && probe.health == Health::Damaged; ++round) {
@@ -358,7 +350,7 @@ void SqliteStore::openIn(const fs::path& dir) {
     }
     if (probe.health == Health::Unavailable) {
         // A full disk or a read-only folder must not hide what was saved.
-        Probe read = readOnly(loaded);
+        Probe read = readOnly(file_, loaded);
         if (read.health == Health::Good) {
             values_ = std::move(loaded);
             noteSkipped(read.skipped);
@@ -400,10 +392,28 @@ void SqliteStore::waitForWrites(const std::string& message) {
     Log::warning("store: " + message + " (no more messages until a save works)");
 }
 
-bool SqliteStore::reopen() {
+bool SqliteStore::ensureFile(std::string& error) {
     std::error_code ec;
+    if (fs::exists(file_, ec)) return true;
+    // Missing next to a good copy: we were stopped while replacing a damaged file.
+    const fs::path good = goodCopyFile();
+    if (fs::exists(good, ec)) {
+        moveCompanions(file_, unusedBadName(file_));
+        if (copyDurably(good, file_, error)) {
+            Log::warning("store: " + file_.string() + " was missing; restored the last good copy " +
+                         good.string());
+            return true;
+        }
+        // A copy that can be read waits for the disk; one that cannot is lost either way.
+        ValueMap unused;
+        if (readOnly(good, unused).health == Health::Good) return false;
+    }
+    return createFresh(error);
+}
+
+bool SqliteStore::reopen() {
     std::string error;
-    if (!fs::exists(file_, ec) && !createFresh(error)) return false;
+    if (!ensureFile(error)) return false;
     ValueMap onDisk;
     if (attach(onDisk).health != Health::Good) return false;
     // What this run could not save wins; the rest comes from the file, which may hold more than
@@ -451,19 +461,19 @@ SqliteStore::Probe SqliteStore::read(sqlite3* db, ValueMap& out) {
     return {Health::Good, "", result.skipped};
 }
 
-SqliteStore::Probe SqliteStore::readOnly(ValueMap& out) {
+SqliteStore::Probe SqliteStore::readOnly(const fs::path& file, ValueMap& out) {
     // A reader that replays the log needs its index beside it, which a read-only folder cannot
     // create and a full disk cannot grow, and it leaves both behind with the file's permissions
     // (a read-only log would then stop saves once the file is writable again). With no log to
     // replay the file holds everything: take it as it stands.
     std::error_code ec;
-    const bool hasLog = fs::file_size(withSuffix(file_, "-wal"), ec) > 0 && !ec;
+    const bool hasLog = fs::file_size(withSuffix(file, "-wal"), ec) > 0 && !ec;
     std::vector<const char*> ways;
     if (hasLog) ways.push_back("?mode=ro");
     ways.push_back("?mode=ro&immutable=1");
     Probe first;
     for (const char* how : ways) {
-        const std::string uri = fileUri(file_) + how;
+        const std::string uri = fileUri(file) + how;
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                  options_.vfs.empty() ? nullptr : options_.vfs.c_str());

@@ -79,8 +79,10 @@ private:
     void detach();
     // Checks that db holds a sound store and reads it into out.
     static Probe read(sqlite3* db, ValueMap& out);
-    // Reads the file without writing anything, not even a log or its index.
-    Probe readOnly(ValueMap& out);
+    // Reads file without writing anything, not even a log or its index.
+    Probe readOnly(const std::filesystem::path& file, ValueMap& out);
+    // Puts back a missing file from the good copy, or creates a fresh one.
+    bool ensureFile(std::string& error);
     // Saves wait in memory; each one tries reopen() first.
     void waitForWrites(const std::string& message);
     bool reopen();

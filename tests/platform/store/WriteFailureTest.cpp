@@ -325,6 +325,41 @@ TEST(SqliteStoreFolder, ThatCannotTakeANewFileSavesTheFirstRunOnceItCan) {
     }
 }
 
+// Stopped while replacing a damaged file, and the disk full at the next start: the good copy is
+// what the player sees, and it comes back as the file once the disk takes it, not replaced by a
+// fresh empty one.
+TEST(SqliteStoreFolder, AGoodCopyThatCannotBePutBackYetIsShownAndPutBackLater) {
+    auto& vfs = test::FaultVfs::instance();
+    test::TempDir dir;
+    fs::path file;
+    {
+        auto store = SqliteStore::open(dir.path(), throughFaults());
+        file = store->file();
+        store->setInt("coins", 1200);
+    }
+    { SqliteStore::open(dir.path(), throughFaults()); }  // saves the good copy
+    fs::remove(file);
+    // The copy is made beside the file first; a folder in its way refuses it as a full disk would.
+    const fs::path inTheWay = file.string() + ".tmp";
+    fs::create_directories(inTheWay / "x");
+    vfs.fillDisk();
+
+    auto store = SqliteStore::open(dir.path(), throughFaults());
+    EXPECT_TRUE(store->savingBlocked());
+    EXPECT_EQ(store->getInt("coins"), 1200);
+    EXPECT_FALSE(store->setInt("gems", 4));
+    EXPECT_FALSE(store->setInt("gems", 5));
+
+    fs::remove_all(inTheWay);
+    vfs.heal();
+    EXPECT_TRUE(store->setInt("level", 3));
+    store.reset();
+    store = SqliteStore::open(dir.path(), throughFaults());
+    EXPECT_EQ(store->getInt("coins"), 1200);
+    EXPECT_EQ(store->getInt("gems"), 5);
+    EXPECT_EQ(store->getInt("level"), 3);
+}
+
 TEST(SqliteStoreFolder, ThatCannotBeCreatedRunsOnMemoryWithOneError) {
     test::TempDir dir;
     std::ofstream(dir.path() / "plain-file") << "not a folder";
