@@ -50,7 +50,7 @@ int msSinceStart() {
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       dataDir_(platform::store::dataDirectory(options_.dataDir)),
-      store_(platform::store::SqliteStore::open(dataDir_)),
+      store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
       os_(dataDir_),
       window_(openWindow()),
       input_(runtime_, chooseInput()),
@@ -60,7 +60,8 @@ GameApp::GameApp(Options options)
       physics_(runtime_),
       adSdk_(runtime_, adNetworkSettings()),
       videoNetwork_(adSdk_),
-      analytics_(dataDir_) {
+      analytics_(dataDir_),
+      saveNotice_(runtime_, *store_) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");

@@ -8,6 +8,7 @@
 
 #include "AutomationScript.h"
 #include "GameWindow.h"
+#include "SaveNotice.h"
 #include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
@@ -22,7 +23,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/store/PersistentStore.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/EventSystem.h"
 
@@ -40,6 +41,8 @@ struct Options {
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
+    // How the store opens its file; tests go through a fault VFS.
+    platform::store::SqliteStore::Options store;
 };
 
 // data/settings/game.json: where the game starts, and developer switches (off unless set).
@@ -71,6 +74,8 @@ public:
     std::string openLevel(int mode, int level) override;
     bool stopping() const override { return quitting(); }
     void quit() override;
+    // Every log line since start-up, the store's opening included.
+    const platform::LogCapture& log() const { return log_; }
 
 private:
     platform::ads::AdNetworkSettings adNetworkSettings() const;
@@ -113,6 +118,7 @@ private:
     platform::ads::AdSdk adSdk_;
     platform::ads::VideoNetwork videoNetwork_;
     platform::analytics::Analytics analytics_;
+    SaveNotice saveNotice_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;

@@ -54,6 +54,10 @@ public:
     // Forgets every key (the settings screen's "reset progress").
     bool deleteAll() { return eraseAll(); }
 
+    // True while saves are not reaching the disk (it is full, the data folder is read-only):
+    // values stay readable and are written once saving works. The app tells the player.
+    virtual bool savingBlocked() const { return false; }
+
     // The store the game's components use, set by the app (main thread only). Until one is set,
     // or after setCurrent(nullptr), a memory store stands in so a component never lacks one.
     static PersistentStore& current();

@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "WalCheckpointer.h"
@@ -27,9 +32,13 @@ constexpr int kindInt = 0;
 constexpr int kindFloat = 1;
 constexpr int kindString = 2;
 
-constexpr const char* schemaSql =
-    "CREATE TABLE IF NOT EXISTS kv("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+// The one table a store file holds; SQLite keeps this text, after "CREATE TABLE ", in its schema.
+constexpr std::string_view tableSql =
+    "kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
+std::string createTableSql() {
+    return "CREATE TABLE IF NOT EXISTS " + std::string(tableSql);
+}
 
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
@@ -111,6 +120,64 @@ fs::path unusedBadName(const fs::path& file) {
     return name;
 }
 
+// A file: URI for path, so that query parameters can say how to open it.
+std::string fileUri(const fs::path& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Kept for a person to look into, not for the game: a file damaged at every start must not fill
+// the disk with copies.
+constexpr size_t keptDamagedCopies = 3;
+
+// The time stamp and counter of a name unusedBadName made (a log beside it counts with it).
+std::optional<std::pair<std::string, int>> damagedCopyOrder(std::string_view rest) {
+    if (rest.ends_with("-wal")) rest.remove_suffix(4);
+    constexpr size_t stampSize = 15;  // YYYYmmdd-HHMMSS
+    if (rest.size() < stampSize) return std::nullopt;
+    for (size_t i = 0; i < stampSize; ++i) {
+        if (i == 8 ? rest[i] != '-' : !std::isdigit(static_cast<unsigned char>(rest[i]))) {
+            return std::nullopt;
+        }
+    }
+    int counter = 0;
+    std::string_view tail = rest.substr(stampSize);
+    if (!tail.empty()) {
+        if (tail.size() < 2 || tail[0] != '-') return std::nullopt;
+        auto [end, ec] = std::from_chars(tail.data() + 1, tail.data() + tail.size(), counter);
+        if (ec != std::errc() || end != tail.data() + tail.size()) return std::nullopt;
+    }
+    return std::make_pair(std::string(rest.substr(0, stampSize)), counter);
+}
+
+void pruneDamagedCopies(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".bad-";
+    std::map<std::pair<std::string, int>, std::vector<fs::path>> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        if (auto order = damagedCopyOrder(std::string_view(name).substr(prefix.size()))) {
+            copies[*order].push_back(it->path());
+        }
+    }
+    while (copies.size() > keptDamagedCopies) {
+        for (const fs::path& path : copies.begin()->second) fs::remove(path, ec);
+        copies.erase(copies.begin());
+    }
+}
+
 // Moves the log and index of a file we are about to replace out of the way: replayed onto
 // another database they would corrupt it.
 void moveCompanions(const fs::path& file, const fs::path& keptAs) {
@@ -143,9 +210,43 @@ int stepOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+struct SchemaCheck {
+    int rc = SQLITE_OK;
+    bool hasTable = false;
+    std::string problem;  // what makes the file not one of ours; empty when it is
+};
+
+// Anything beside our table, or our table defined otherwise, is not ours: a trigger or a check
+// can make every save fail, or change what is saved, while the file reads as healthy.
+SchemaCheck checkSchema(sqlite3* db) {
+    SchemaCheck result;
+    sqlite3_stmt* stmt = nullptr;
+    result.rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+    if (result.rc != SQLITE_OK) return result;
+    const std::string expected = "CREATE TABLE " + std::string(tableSql);
+    while ((result.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const std::string type = columnText(stmt, 0), name = columnText(stmt, 1);
+        if (type == "table" && name == "kv" && columnText(stmt, 2) == expected) {
+            result.hasTable = true;
+        } else if (result.problem.empty()) {
+            result.problem = "unexpected " + type + " \"" + name + "\" in the schema";
+        }
+    }
+    if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return result;
+}
+
 struct Loaded {
     int rc = SQLITE_OK;
     int skipped = 0;
+    std::string problem;  // a row no version of the game writes; empty when there is none
 };
 
 Loaded loadRows(sqlite3* db, ValueMap& out) {
@@ -154,9 +255,14 @@ Loaded loadRows(sqlite3* db, ValueMap& out) {
     result.rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr);
     if (result.rc != SQLITE_OK) return result;
     while ((result.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-        int kind = sqlite3_column_int(stmt, 1);
+        std::string key = columnText(stmt, 0);
+        // Read whole: 4294967296 must not pass for kind 0.
+        const sqlite3_int64 kind = sqlite3_column_int64(stmt, 1);
+        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
+            (kind != kindInt && kind != kindFloat && kind != kindString)) {
+            result.problem = "key \"" + key + "\" has an unknown kind " + columnText(stmt, 1);
+            break;
+        }
         if (kind == kindInt) {
             sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v < std::numeric_limits<std::int32_t>::min() ||
@@ -171,15 +277,11 @@ Loaded loadRows(sqlite3* db, ValueMap& out) {
                           ? std::numeric_limits<float>::quiet_NaN()
                           : static_cast<float>(sqlite3_column_double(stmt, 2));
             out.insert_or_assign(std::move(key), StoredValue(v));
-        } else if (kind == kindString) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            std::string v(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
-            out.insert_or_assign(std::move(key), StoredValue(std::move(v)));
         } else {
-            ++result.skipped;
+            out.insert_or_assign(std::move(key), StoredValue(columnText(stmt, 2)));
         }
     }
-    if (result.rc == SQLITE_DONE) result.rc = SQLITE_OK;
+    if (result.rc == SQLITE_DONE || result.rc == SQLITE_ROW) result.rc = SQLITE_OK;
     sqlite3_finalize(stmt);
     return result;
 }
@@ -199,6 +301,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(fs::path dataDir, Options options
 SqliteStore::SqliteStore(Options options) : options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
+    // A last try for progress that has waited for the disk: the game may have freed the space.
+    if ((!pending_.empty() || pendingClear_) && (db_ || (retryOpen_ && reopen()))) {
+        commitPending("unsaved progress");
+    }
     checkpointer_.reset();
     if (db_) execSql(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
     detach();
@@ -222,46 +328,166 @@ void SqliteStore::openIn(const fs::path& dir) {
         return;
     }
     file_ = dir / options_.fileName;
-    const fs::path good = goodCopyFile();
 
-    // A missing file next to a good copy means we were stopped while replacing a damaged one.
-    if (!fs::exists(file_, ec) && fs::exists(good, ec)) {
-        std::string error;
-        moveCompanions(file_, unusedBadName(file_));
-        if (copyDurably(good, file_, error)) {
-            Log::warning("store: " + file_.string() + " was missing; restored the last good copy " +
-                         good.string());
+    ValueMap loaded;
+    if (std::string error; !ensureFile(error)) {
+        // The good copy, if any, is what the file would have been: show it until it can be put
+        // back (a fresh file made later must not replace it).
+        const fs::path good = goodCopyFile();
+        if (fs::exists(good, ec) && readOnly(good, loaded).health == Health::Good) {
+            values_ = std::move(loaded);
         }
+        waitForWrites("cannot create " + file_.string() + " (" + error +
+                      "); progress is kept in memory and saved once the file can be created");
+        return;
     }
-    if (!fs::exists(file_, ec)) {
-        std::string error;
-        if (!createFresh(error)) {
-            Log::error("store: cannot create " + file_.string() + " (" + error +
-                       "); progress is kept in memory and will not be saved");
+
+    Probe probe = attach(loaded);
+    // A second round means the good copy that came back is no better: start empty.
+    for (int round = 0; round < 2 && probe.health == Health::Damaged; ++round) {
+        if (!keepAside(probe.reason, round == 0)) return;
+        probe = attach(loaded);
+    }
+    if (probe.health == Health::Unavailable) {
+        // A full disk or a read-only folder must not hide what was saved.
+        Probe read = readOnly(file_, loaded);
+        if (read.health == Health::Good) {
+            values_ = std::move(loaded);
+            noteSkipped(read.skipped);
+            waitForWrites("cannot write to " + file_.string() + " (" + probe.reason +
+                          "); the saved progress is read from it, and new progress is kept in "
+                          "memory and saved once the file can be written");
             return;
         }
-    }
-
-    Probe probe = attach();
-    if (probe.health == Health::Damaged) {
-        if (!keepAside(probe.reason)) return;
-        probe = attach();
+        if (read.health == Health::Damaged) probe = read;
     }
     if (probe.health != Health::Good) {
-        detach();
         values_.clear();
         Log::error("store: cannot use " + file_.string() + " (" + probe.reason +
                    "); progress is kept in memory and will not be saved");
         return;
     }
+    values_ = std::move(loaded);
+    noteSkipped(probe.skipped);
     saveGoodCopy();
+    startCheckpointer();
+}
+
+void SqliteStore::startCheckpointer() {
     checkpointer_ = std::make_unique<WalCheckpointer>(
         file_, options_.vfs,
         WalCheckpointer::Timing{options_.checkpointFrames, options_.checkpointAfterQuiet,
                                 options_.checkpointInterval});
 }
 
-SqliteStore::Probe SqliteStore::attach() {
+void SqliteStore::noteSkipped(int skipped) const {
+    if (skipped == 0) return;
+    Log::warning("store: " + file_.string() + ": skipped " + std::to_string(skipped) +
+                 " unreadable entries");
+}
+
+void SqliteStore::waitForWrites(const std::string& message) {
+    retryOpen_ = true;
+    failing_ = true;
+    Log::warning("store: " + message + " (no more messages until a save works)");
+}
+
+bool SqliteStore::ensureFile(std::string& error) {
+    std::error_code ec;
+    if (fs::exists(file_, ec)) return true;
+    // Missing next to a good copy: we were stopped while replacing a damaged file.
+    const fs::path good = goodCopyFile();
+    if (fs::exists(good, ec)) {
+        moveCompanions(file_, unusedBadName(file_));
+        if (copyDurably(good, file_, error)) {
+            Log::warning("store: " + file_.string() + " was missing; restored the last good copy " +
+                         good.string());
+            return true;
+        }
+        // A copy that can be read waits for the disk; one that cannot is lost either way.
+        ValueMap unused;
+        if (readOnly(good, unused).health == Health::Good) return false;
+    }
+    return createFresh(error);
+}
+
+bool SqliteStore::reopen() {
+    std::string error;
+    if (!ensureFile(error)) return false;
+    ValueMap onDisk;
+    if (attach(onDisk).health != Health::Good) return false;
+    // What this run could not save wins; the rest comes from the file, which may hold more than
+    // a reader could see (a log it could not replay).
+    if (!pendingClear_) {
+        for (const std::string& key : pending_) {
+            if (auto it = values_.find(key); it != values_.end()) {
+                onDisk.insert_or_assign(key, it->second);
+            }
+        }
+        values_ = std::move(onDisk);
+    }
+    retryOpen_ = false;
+    saveGoodCopy();
+    startCheckpointer();
+    return true;
+}
+
+SqliteStore::Probe SqliteStore::read(sqlite3* db, ValueMap& out) {
+    auto fail = [&out](int code, std::string reason) {
+        out.clear();
+        return Probe{meansDamaged(code) ? Health::Damaged : Health::Unavailable, std::move(reason)};
+    };
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string problem;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (problem.empty() && line && std::strcmp(line, "ok") != 0) problem = line;
+        rc = SQLITE_OK;
+    }
+    std::string message = rc == SQLITE_DONE ? "" : describe(db, rc);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc, message);
+    if (!problem.empty()) return fail(SQLITE_CORRUPT, "integrity check: " + problem);
+    SchemaCheck schema = checkSchema(db);
+    if (schema.rc != SQLITE_OK) return fail(schema.rc, describe(db, schema.rc));
+    if (!schema.problem.empty()) return fail(SQLITE_CORRUPT, schema.problem);
+
+    out.clear();
+    if (!schema.hasTable) return {Health::Good, ""};
+    Loaded result = loadRows(db, out);
+    if (result.rc != SQLITE_OK) return fail(result.rc, describe(db, result.rc));
+    if (!result.problem.empty()) return fail(SQLITE_CORRUPT, result.problem);
+    return {Health::Good, "", result.skipped};
+}
+
+SqliteStore::Probe SqliteStore::readOnly(const fs::path& file, ValueMap& out) {
+    // A reader that replays the log needs its index beside it, which a read-only folder cannot
+    // create and a full disk cannot grow, and it leaves both behind with the file's permissions
+    // (a read-only log would then stop saves once the file is writable again). With no log to
+    // replay the file holds everything: take it as it stands.
+    std::error_code ec;
+    const bool hasLog = fs::file_size(withSuffix(file, "-wal"), ec) > 0 && !ec;
+    std::vector<const char*> ways;
+    if (hasLog) ways.push_back("?mode=ro");
+    ways.push_back("?mode=ro&immutable=1");
+    Probe first;
+    for (const char* how : ways) {
+        const std::string uri = fileUri(file) + how;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+        if (rc == SQLITE_OK) sqlite3_extended_result_codes(db, 1);
+        Probe probe =
+            rc == SQLITE_OK ? read(db, out) : Probe{Health::Unavailable, describe(db, rc)};
+        sqlite3_close(db);
+        if (probe.health != Health::Unavailable) return probe;
+        if (first.reason.empty()) first = probe;
+    }
+    return first;
+}
+
+SqliteStore::Probe SqliteStore::attach(ValueMap& loaded) {
     std::error_code ec;
     if (fs::exists(file_, ec) && fs::file_size(file_, ec) == 0 && !ec) {
         return {Health::Damaged, "the file is empty"};
@@ -283,34 +509,23 @@ SqliteStore::Probe SqliteStore::attach() {
         detach();
         return probe;
     };
+    // SQLite opens a write-protected file for reading without a word; such a connection would
+    // fail every save even after the file is writable again.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return fail(SQLITE_READONLY, "the file is read-only");
 
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string problem;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (problem.empty() && line && std::strcmp(line, "ok") != 0) problem = line;
-        rc = SQLITE_OK;
+    Probe probe = read(db_, loaded);
+    if (probe.health != Health::Good) {
+        detach();
+        return probe;
     }
-    std::string message = rc == SQLITE_DONE ? "" : describe(db_, rc);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return fail(rc, message);
-    if (!problem.empty()) return fail(SQLITE_CORRUPT, "integrity check: " + problem);
 
     // Autocheckpoints would run on the writer's thread; ours runs on its own.
     rc = execSql(db_,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "PRAGMA wal_autocheckpoint=0");
-    if (rc == SQLITE_OK) rc = execSql(db_, schemaSql);
+    if (rc == SQLITE_OK) rc = execSql(db_, createTableSql().c_str());
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
-
-    ValueMap loaded;
-    Loaded result = loadRows(db_, loaded);
-    if (result.rc != SQLITE_OK) return fail(result.rc, describe(db_, result.rc));
-    if (result.skipped > 0) {
-        Log::warning("store: " + file_.string() + ": skipped " + std::to_string(result.skipped) +
-                     " unreadable entries");
-    }
 
     const char* upsertSql =
         "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
@@ -329,8 +544,7 @@ SqliteStore::Probe SqliteStore::attach() {
     }
     sqlite3_wal_hook(db_, &SqliteStore::onWalCommit, this);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    values_ = std::move(loaded);
-    return {Health::Good, ""};
+    return probe;
 }
 
 void SqliteStore::detach() {
@@ -351,7 +565,7 @@ bool SqliteStore::createFresh(std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              options_.vfs.empty() ? nullptr : options_.vfs.c_str());
-    if (rc == SQLITE_OK) rc = execSql(db, schemaSql);
+    if (rc == SQLITE_OK) rc = execSql(db, createTableSql().c_str());
     if (rc != SQLITE_OK) error = describe(db, rc);
     sqlite3_close(db);
     if (rc == SQLITE_OK) {
@@ -366,7 +580,7 @@ bool SqliteStore::createFresh(std::string& error) {
     return true;
 }
 
-bool SqliteStore::keepAside(const std::string& reason) {
+bool SqliteStore::keepAside(const std::string& reason, bool restoreGoodCopy) {
     detach();
     const fs::path bad = unusedBadName(file_);
     std::error_code ec;
@@ -378,12 +592,15 @@ bool SqliteStore::keepAside(const std::string& reason) {
         return false;
     }
     moveCompanions(file_, bad);
+    pruneDamagedCopies(file_);
     syncDirectory(file_.parent_path());
 
     const fs::path good = goodCopyFile();
     std::string error;
     std::string outcome;
-    if (fs::exists(good, ec)) {
+    if (!restoreGoodCopy) {
+        outcome = "the copy restored from " + good.string() + " is damaged too, starting empty";
+    } else if (fs::exists(good, ec)) {
         if (copyDurably(good, file_, error)) {
             outcome = "restored the last good copy " + good.string();
         } else {
@@ -448,7 +665,11 @@ bool SqliteStore::write(std::string_view key, StoredValue value) {
         }
         it->second = std::move(value);
     }
-    if (!db_) return false;
+    if (!db_) {
+        if (!retryOpen_) return false;
+        pending_.insert(it->first);
+        return reopen() && commitPending(key);
+    }
     if (!pending_.empty() || pendingClear_) {
         pending_.insert(it->first);
         return commitPending(key);
@@ -466,9 +687,10 @@ bool SqliteStore::write(std::string_view key, StoredValue value) {
 
 bool SqliteStore::eraseAll() {
     values_.clear();
-    if (!db_) return false;
+    if (!db_ && !retryOpen_) return false;
     pending_.clear();
     pendingClear_ = true;
+    if (!db_ && !reopen()) return false;
     return commitPending("all keys");
 }
 

@@ -21,11 +21,14 @@ class WalCheckpointer;
 // each write is its own durable transaction (WAL, synchronous=FULL), and the log is checkpointed
 // on a background thread so no save stalls a frame. Writing the value a key already holds is free.
 //
-// Faults never reach the game. A damaged file found at open is kept aside as
-// <file>.bad-<UTC time> and the copy saved at the last clean open (<file>.good) comes back; if
-// the folder or file cannot be used at all the store runs on memory. A save that fails (full
-// disk, read-only device) is logged once, the new value stays readable, and unsaved values are
-// written with the next save that works.
+// Faults never reach the game. A damaged file found at open (one that fails its integrity check,
+// or holds anything but our table and its rows: a trigger, an unknown kind) is kept aside as
+// <file>.bad-<UTC time>, the newest three such copies kept, and the copy saved at the last clean
+// open (<file>.good) comes back; if the folder or file cannot be used at all the store runs on
+// memory. A save that fails (full disk, read-only device) is logged once, the new value stays
+// readable, and unsaved values are written with the next save that works. A file that cannot be
+// written at open (a full disk, a read-only folder or file) is read as it stands, so nothing saved
+// is hidden, and each save tries to open it for writing again, as does closing.
 class SqliteStore final : public PersistentStore {
 public:
     struct Options {
@@ -46,8 +49,9 @@ public:
     static std::unique_ptr<SqliteStore> open(std::filesystem::path dataDir, Options options);
     ~SqliteStore() override;
 
-    // False when running on memory only (nothing will be saved).
+    // True when saves go to the file now; false on memory, or while the file can only be read.
     bool persistent() const { return db_ != nullptr; }
+    bool savingBlocked() const override { return db_ == nullptr || failing_; }
     // The database file; empty when the data folder could not be created.
     const std::filesystem::path& file() const { return file_; }
     // Where the copy from the last clean open lives.
@@ -58,8 +62,9 @@ public:
 private:
     enum class Health { Good, Damaged, Unavailable };
     struct Probe {
-        Health health;
+        Health health = Health::Unavailable;
         std::string reason;
+        int skipped = 0;  // entries the game cannot use (an int past 32 bits)
     };
 
     explicit SqliteStore(Options options);
@@ -69,10 +74,22 @@ private:
     bool eraseAll() override;
 
     void openIn(const std::filesystem::path& dir);
-    Probe attach();
+    // Opens the file for writing; loaded receives what it holds.
+    Probe attach(ValueMap& loaded);
     void detach();
+    // Checks that db holds a sound store and reads it into out.
+    static Probe read(sqlite3* db, ValueMap& out);
+    // Reads file without writing anything, not even a log or its index.
+    Probe readOnly(const std::filesystem::path& file, ValueMap& out);
+    // Puts back a missing file from the good copy, or creates a fresh one.
+    bool ensureFile(std::string& error);
+    // Saves wait in memory; each one tries reopen() first.
+    void waitForWrites(const std::string& message);
+    bool reopen();
+    void startCheckpointer();
+    void noteSkipped(int skipped) const;
     bool createFresh(std::string& error);
-    bool keepAside(const std::string& reason);
+    bool keepAside(const std::string& reason, bool restoreGoodCopy);
     void saveGoodCopy();
 
     int upsert(const std::string& key, const StoredValue& value);
@@ -97,6 +114,8 @@ private:
     std::set<std::string, std::less<>> pending_;
     bool pendingClear_ = false;
     bool failing_ = false;
+    // The file could not be opened for writing at open: each save tries again.
+    bool retryOpen_ = false;
 };
 
 }  // namespace platform::store

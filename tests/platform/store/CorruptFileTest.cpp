@@ -1,5 +1,6 @@
 // A damaged progress file found at open: kept aside, the copy from the last clean open restored.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,31 @@ std::vector<fs::path> keptAside(const fs::path& dir) {
     return found;
 }
 
+// Runs SQL on a store file as another program could, around the store.
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 struct Damage {
     const char* name;
-    std::function<std::string(const std::string&)> apply;
+    std::function<void(const fs::path& file)> apply;
     bool goodCopyExists;
 };
+
+// Damage done to the file's bytes.
+std::function<void(const fs::path&)> bytes(std::string (*change)(const std::string&)) {
+    return [change](const fs::path& file) { writeAll(file, change(readAll(file))); };
+}
+
+// A file that is a sound database but not a sound store.
+std::function<void(const fs::path&)> sql(const char* statements) {
+    return [statements](const fs::path& file) { runSql(file, statements); };
+}
 
 void PrintTo(const Damage& c, std::ostream* os) {
     *os << c.name;
@@ -75,8 +97,8 @@ TEST_P(DamagedFile, IsKeptAsideAndTheLastGoodCopyComesBack) {
         store->setInt("boughtAfterCopy", 1);
     }
     if (!damage.goodCopyExists) fs::remove(file.string() + ".good");
-    const std::string damaged = damage.apply(readAll(file));
-    writeAll(file, damaged);
+    damage.apply(file);
+    const std::string damaged = readAll(file);
 
     LogCapture log;
     auto store = SqliteStore::open(dir.path());
@@ -129,15 +151,91 @@ std::string garbleTablePages(const std::string& bytes) {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, DamagedFile,
-                         ::testing::Values(Damage{"TruncatedToHalf", truncateToHalf, true},
-                                           Damage{"GarbageHeader", garbleHeader, true},
-                                           Damage{"ZeroLength", makeEmpty, true},
-                                           Damage{"GarbledPages", garbleTablePages, true},
-                                           Damage{"GarbageHeaderWithoutGoodCopy", garbleHeader,
-                                                  false},
-                                           Damage{"ZeroLengthWithoutGoodCopy", makeEmpty, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A trigger that rejects or rewrites saves, or a table defined otherwise, leaves a file that reads
+// as healthy while every save fails or lands changed.
+constexpr const char* triggerRejectingSaves =
+    "CREATE TRIGGER no_inserts BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;"
+    "CREATE TRIGGER no_updates BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'no'); END";
+constexpr const char* keysFoldedToOneCase =
+    "CREATE TABLE kv2(key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, kind INTEGER NOT NULL, value)"
+    " WITHOUT ROWID; INSERT INTO kv2 SELECT * FROM kv; DROP TABLE kv;"
+    "ALTER TABLE kv2 RENAME TO kv";
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, DamagedFile,
+    ::testing::Values(Damage{"TruncatedToHalf", bytes(truncateToHalf), true},
+                      Damage{"GarbageHeader", bytes(garbleHeader), true},
+                      Damage{"ZeroLength", bytes(makeEmpty), true},
+                      Damage{"GarbledPages", bytes(garbleTablePages), true},
+                      Damage{"GarbageHeaderWithoutGoodCopy", bytes(garbleHeader), false},
+                      Damage{"ZeroLengthWithoutGoodCopy", bytes(makeEmpty), false},
+                      Damage{"KindPastTheIntRange",
+                             sql("UPDATE kv SET kind = 4294967296 WHERE key = 'lap7'"), true},
+                      Damage{"UnknownKind", sql("UPDATE kv SET kind = 3 WHERE key = 'lap7'"), true},
+                      Damage{"KindNotAWholeNumber",
+                             sql("UPDATE kv SET kind = 0.5 WHERE key = 'lap7'"), true},
+                      Damage{"TriggerRejectingSaves", sql(triggerRejectingSaves), true},
+                      Damage{"TriggerRewritingSaves",
+                             sql("CREATE TRIGGER zero AFTER UPDATE ON kv BEGIN "
+                                 "UPDATE kv SET value = 0 WHERE key = NEW.key; END"),
+                             true},
+                      Damage{"KeysFoldedToOneCase", sql(keysFoldedToOneCase), true},
+                      Damage{"ForeignTable", sql("CREATE TABLE scores(name, points)"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The good copy is as hostile as the file: both are kept aside and the store starts empty, with
+// saves that work.
+TEST(SqliteStoreDamage, AGoodCopyAsBadAsTheFileIsKeptAsideToo) {
+    test::TempDir dir;
+    fs::path file;
+    {
+        auto store = SqliteStore::open(dir.path());
+        file = store->file();
+        store->setInt("coins", 1200);
+    }
+    runSql(file, triggerRejectingSaves);
+    runSql(file.string() + ".good", triggerRejectingSaves);
+
+    LogCapture log;
+    auto store = SqliteStore::open(dir.path());
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(log.count(LogLevel::Error), 2u);
+    EXPECT_EQ(keptAside(dir.path()).size(), 2u);
+    EXPECT_FALSE(store->hasKey("coins"));
+    EXPECT_TRUE(store->setInt("coins", 5));
+    store.reset();
+    log.clear();
+    store = SqliteStore::open(dir.path());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->getInt("coins"), 5);
+}
+
+// A file damaged at every start keeps the newest three copies, not one more each time. The
+// counter of copies made in one second orders by number: -10 is newer than -2.
+TEST(SqliteStoreDamage, OnlyTheNewestThreeCopiesAreKept) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    const fs::path oldest = dir.path() / "progress.db.bad-20200101-000000";
+    writeAll(oldest, "old 0");
+    writeAll(oldest.string() + "-wal", "old 0 log");
+    writeAll(oldest.string() + "-2", "old 1");
+    writeAll(oldest.string() + "-10", "old 2");
+    const fs::path notes = dir.path() / "progress.db.bad-notes.txt";
+    writeAll(notes, "not a copy");
+
+    for (int start = 0; start < 2; ++start) {
+        writeAll(file, "damaged at start " + std::to_string(start) + std::string(4096, '!'));
+        auto store = SqliteStore::open(dir.path());
+        ASSERT_TRUE(store->persistent());
+    }
+    std::multiset<std::string> kept;
+    for (const fs::path& copy : keptAside(dir.path())) {
+        if (copy != notes) kept.insert(readAll(copy).substr(0, 18));
+    }
+    EXPECT_EQ(kept,
+              (std::multiset<std::string>{"old 2", "damaged at start 0", "damaged at start 1"}));
+    EXPECT_TRUE(fs::exists(notes));
+}
 
 // A log left beside the damaged file belongs to it: replayed onto the restored copy it would
 // write another database's pages into it.

@@ -1,8 +1,11 @@
 #include "FaultVfs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string>
 
 namespace platform::store::test {
 
@@ -15,6 +18,8 @@ sqlite3_vfs faultVfs{};
 struct FaultFile {
     sqlite3_file file;
     sqlite3_file* real;
+    const char* name;  // SQLite keeps it alive until the file closes
+    off_t indexRoom;   // size of the index file when this connection first mapped it, or -1
 };
 
 sqlite3_file* realOf(sqlite3_file* f) {
@@ -67,7 +72,25 @@ int xSectorSize(sqlite3_file* f) {
 int xDeviceCharacteristics(sqlite3_file* f) {
     return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
 }
+off_t indexSize(const FaultFile& file) {
+    struct stat st {};
+    if (!file.name || stat((std::string(file.name) + "-shm").c_str(), &st) != 0) return 0;
+    return st.st_size;
+}
+
+// Whether the index file beside the database has room for the region: only growing it needs
+// space a full disk lacks, or a file a read-only folder cannot create. The room an index held
+// before SQLite cut it short on first use is still there to grow back into.
+bool indexHolds(sqlite3_file* f, int page, int size) {
+    auto* file = reinterpret_cast<FaultFile*>(f);
+    if (file->indexRoom < 0) file->indexRoom = indexSize(*file);
+    return std::max(file->indexRoom, indexSize(*file)) >= static_cast<off_t>(page + 1) * size;
+}
+
 int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    if (!indexHolds(f, page, size)) {
+        if (int rc = injected(FaultVfs::instance().shmError)) return rc;
+    }
     return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -108,15 +131,39 @@ const sqlite3_io_methods faultMethods = {
     xUnfetch,
 };
 
+bool readOnlyNow(int flags) {
+    const auto readOnly = FaultVfs::instance().readOnly.load();
+    return readOnly == FaultVfs::ReadOnly::Folder ||
+           (readOnly == FaultVfs::ReadOnly::File && (flags & SQLITE_OPEN_MAIN_DB));
+}
+
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<FaultFile*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->file.pMethods = nullptr;
+    file->name = name;
+    file->indexRoom = -1;
+    // Temporary files (no name) live elsewhere.
+    if (name && readOnlyNow(flags)) {
+        int exists = 0;
+        baseVfs->xAccess(baseVfs, name, SQLITE_ACCESS_EXISTS, &exists);
+        if (!exists) {
+            FaultVfs::instance().failedCalls.fetch_add(1);
+            return SQLITE_CANTOPEN;
+        }
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                           SQLITE_OPEN_DELETEONCLOSE)) |
+                SQLITE_OPEN_READONLY;
+    }
     int rc = baseVfs->xOpen(baseVfs, name, file->real, flags, outFlags);
     if (file->real->pMethods) file->file.pMethods = &faultMethods;
     return rc;
 }
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (FaultVfs::instance().readOnly.load() == FaultVfs::ReadOnly::Folder) {
+        FaultVfs::instance().failedCalls.fetch_add(1);
+        return SQLITE_IOERR_DELETE;
+    }
     return baseVfs->xDelete(baseVfs, name, syncDir);
 }
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
