@@ -6,70 +6,13 @@
 
 #include <glm/common.hpp>
 
+#include "Palette.h"
+
 namespace tools::sprites {
 
 namespace {
 
 using glm::vec2;
-
-Rgba hex(std::uint32_t rgb, float alpha = 1.0f) {
-    return Rgba(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(rgb & 0xFF) / 255.0f, alpha);
-}
-
-Rgba grey(float v, float alpha = 1.0f) {
-    return Rgba(v, v, v, alpha);
-}
-
-// The desert palette, with cold accents kept for snow and ice.
-namespace palette {
-const Rgba sandLight = hex(0xF7E7C1);
-const Rgba sand = hex(0xE9C98F);
-const Rgba sandDark = hex(0xC99D5E);
-const Rgba orangeLight = hex(0xF9A94B);
-const Rgba orange = hex(0xEE8222);
-const Rgba orangeDeep = hex(0xC2531A);
-const Rgba rust = hex(0x96391A);
-const Rgba brown = hex(0x6E4122);
-const Rgba brownDark = hex(0x3B2314);
-const Rgba ink = hex(0x24160D);
-const Rgba goldLight = hex(0xFFE68A);
-const Rgba gold = hex(0xF6C12F);
-const Rgba goldDeep = hex(0xCF8A12);
-const Rgba metalLight = hex(0xC9BBA8);
-const Rgba metal = hex(0x8F8172);
-const Rgba metalDark = hex(0x5A4E44);
-const Rgba green = hex(0x62B23F);
-const Rgba greenDeep = hex(0x3C7A2A);
-const Rgba greenLight = hex(0xB9E09A);
-const Rgba red = hex(0xD43B2B);
-const Rgba redDeep = hex(0x8E2218);
-const Rgba iceLight = hex(0xE2F5FD);
-const Rgba ice = hex(0x8ED3F1);
-const Rgba iceDeep = hex(0x2F78B8);
-const Rgba iceDark = hex(0x1B4A7A);
-const Rgba white = hex(0xFFFFFF);
-}  // namespace palette
-
-Paint vertical(float top, Rgba topColour, float bottom, Rgba bottomColour) {
-    return linearPaint({0.0f, top}, topColour, {0.0f, bottom}, bottomColour);
-}
-
-// A soft shadow: a few widening layers, faint each.
-void dropShadow(Canvas& c, const Shape& shape, vec2 offset, float alpha = 0.28f) {
-    for (int i = 0; i < 3; ++i)
-        c.fill(shape.moved(offset).grown(static_cast<float>(i) * 1.5f),
-               Rgba(0.0f, 0.0f, 0.0f, alpha / 2.2f));
-}
-
-// Shadow, dark outline, then the body: the house style for icons.
-void outlined(Canvas& c, const Shape& shape, float outline, Rgba outlineColour, const Paint& body,
-              vec2 shadowOffset = {0.0f, 3.0f}) {
-    dropShadow(c, shape.grown(outline), shadowOffset);
-    c.fill(shape.grown(outline), outlineColour);
-    c.fill(shape, body);
-}
 
 // A glossy round button in the given colours (pause and settings).
 void roundButton(Canvas& c, vec2 centre, float radius) {
