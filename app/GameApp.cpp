@@ -19,6 +19,7 @@
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/runtime/Schema.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSettings.h"
@@ -42,6 +43,7 @@ int msSinceStart() {
 
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
+      settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
       dataDir_(platform::store::dataDirectory(options_.dataDir)),
       store_(platform::store::SqliteStore::open(dataDir_)),
       os_(dataDir_),
@@ -61,7 +63,6 @@ GameApp::GameApp(Options options)
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);
     runtime_.addSystem(physics_);
-    settings_ = GameSettings::read(options_.assets / "settings" / "game.json");
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
     game::addGameSounds(audio_);
@@ -88,7 +89,9 @@ bool GameApp::windowed() const {
 
 std::unique_ptr<GameWindow> GameApp::openWindow() {
     if (!windowed()) return nullptr;
-    return GameWindow::open({}, windowError_);
+    GameWindow::Settings shown;
+    shown.fill = settings_.background;
+    return GameWindow::open(shown, windowError_);
 }
 
 platform::input::InputBackend& GameApp::chooseInput() {
@@ -115,6 +118,7 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
     auto gl =
         std::make_unique<platform::render::gl::GlRenderer>(window_->sdlWindow(), options_.assets);
     if (!gl->ready()) return nullptr;  // it has said why
+    gl->setBackground(settings_.background);
     return gl;
 }
 
@@ -187,6 +191,10 @@ GameSettings GameSettings::read(const std::filesystem::path& file) {
     }
     if (auto it = j.find("startScene"); it != j.end() && it->is_string()) s.startScene = it->get<std::string>();
     else platform::Log::warning(file.string() + ": no \"startScene\"; starting on " + s.startScene);
+    if (auto it = j.find("background"); it != j.end()) {
+        if (std::string why = platform::codec::readColor(*it, s.background); !why.empty())
+            platform::Log::warning(file.string() + ": \"background\": " + why + "; left as it was");
+    }
     if (auto it = j.find("debugKeys"); it != j.end()) {
         if (it->is_boolean()) s.debugKeys = it->get<bool>();
         else platform::Log::warning(file.string() + ": \"debugKeys\" must be true or false; left off");
