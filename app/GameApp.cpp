@@ -176,6 +176,8 @@ void GameApp::show() {
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
     const auto file = options_.assets / "settings" / "ads.json";
     auto settings = platform::ads::AdNetworkSettings::load(file);  // says what is wrong with it
+    settings.creatives =
+        platform::ads::AdCreatives::load(options_.assets / "settings" / "ad_creatives.json");
     for (const auto& assignment : options_.adSettings)
         if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
     return settings;
