@@ -1,4 +1,5 @@
 // The GL renderer against golden images of small fixture scenes, drawn offscreen.
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -308,6 +309,26 @@ TEST_F(GlRendererTest, ScreenshotNeedsAFrameAndWritesThePng) {
     EXPECT_EQ(renderer->screenshot(shot), "");
     EXPECT_GT(fs::file_size(shot), 0u);
     EXPECT_NE(renderer->screenshot("/proc/no/such/dir/x.png"), "");
+}
+
+// The start-up and loading screens have no camera: what shows round their interface is the
+// game's background, the colour the window opened in, not the desert's haze.
+TEST_F(GlRendererTest, AFrameWithoutACameraShowsTheBackground) {
+    renderer->setBackground({0.2f, 0.13f, 0.08f, 1});
+    auto corner = [&](Runtime& scene) {
+        drawFrames(scene, {32, 24});
+        const fs::path shot = shotPath("background");
+        EXPECT_EQ(renderer->screenshot(shot), "");
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        std::array<int, 3> rgb{-1, -1, -1};
+        if (px) rgb = {px[0], px[1], px[2]};
+        stbi_image_free(px);
+        return rgb;
+    };
+    EXPECT_EQ(corner(rt), (std::array<int, 3>{51, 33, 20}));
+    camera(rt, {0, 2, -6}, {0, 2, 0});
+    EXPECT_NE(corner(rt), (std::array<int, 3>{51, 33, 20})) << "a camera's frame shows its sky";
 }
 
 // The GL frame holds what the null renderer counts, plus its own sky, shadows and effects.
