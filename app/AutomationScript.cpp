@@ -146,8 +146,27 @@ Queries: text PATH | active PATH | exists PATH | field PATH Type.field | store K
 )";
 }
 
+namespace {
+
+// A NUL or another control byte in a script would cut or garble the message that quotes it.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool AutomationScript::fail(std::string message) {
-    error_ = std::move(message);
+    error_ = printable(message);
     return false;
 }
 
@@ -239,7 +258,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
     if (cmd == "frames") {
         double n;
         if (!count(n, true)) return false;
-        for (int i = 0; i < static_cast<int>(n); ++i) driver_.step();
+        for (int i = 0; i < static_cast<int>(n) && !driver_.stopping(); ++i) driver_.step();
         return true;
     }
     if (cmd == "seconds") {
@@ -247,7 +266,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
         if (!count(s, false)) return false;
         int n = static_cast<int>(std::lround(s / platform::Time::kHeadlessStep));
         if (s > 0 && n == 0) return fail("seconds " + a[1] + " is shorter than one frame");
-        for (int i = 0; i < n; ++i) driver_.step();
+        for (int i = 0; i < n && !driver_.stopping(); ++i) driver_.step();
         return true;
     }
     if (cmd == "click") {
@@ -376,6 +395,7 @@ bool AutomationScript::runLine(const std::string& line, std::string& out) {
             }
             if (f >= frames)
                 return fail("waited " + a.back() + " s for " + q.back() + ", saw " + (v ? *v : why));
+            if (driver_.stopping()) return true;
             driver_.step();
         }
     }
@@ -426,12 +446,16 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
     for (int n = 1; std::getline(in, line); ++n) {
         std::string out;
         bool ok = runLine(line, out);
-        if (!out.empty()) std::printf("%s\n", out.c_str());
+        // Flushed at once: whoever reads a script's output through a pipe sees each line as it comes.
+        if (!out.empty()) {
+            std::printf("%s\n", out.c_str());
+            std::fflush(stdout);
+        }
         if (!ok) {
-            error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + line;
+            error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + printable(line);
             return false;
         }
-        if (quit_) break;
+        if (quit_ || driver_.stopping()) break;
     }
     return true;
 }

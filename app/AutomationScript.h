@@ -36,6 +36,8 @@ public:
     // Stores level `level` of `mode` as the one to play, loads the gameplay scene and runs it to
     // the end of the countdown.
     virtual std::string openLevel(int mode, int level) = 0;
+    // A signal asked the program to end: the script stops at the next frame.
+    virtual bool stopping() const { return false; }
 };
 
 // The automation script: one command a line, run against the live game. `help` lists them.

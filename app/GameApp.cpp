@@ -13,13 +13,14 @@
 
 #include "game/ads/AdManagement.h"
 #include "game/GameSounds.h"
-#include "game/level/GameManager.h"
+#include "game/level/LevelLauncher.h"
 #include "game/level/LevelAutopilot.h"
 #include "game/state/Keys.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/runtime/Schema.h"
+#include "platform/runtime/StopRequest.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSettings.h"
@@ -29,7 +30,13 @@ namespace app {
 
 namespace {
 std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted = true; }
+std::atomic<int> interruptSignal{0};
+// Only flags: the main loop (and a load under way) sees them and ends cleanly, store closed.
+extern "C" void onInterrupt(int signal) {
+    interruptSignal = signal;
+    interrupted = true;
+    platform::requestStop();
+}
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
@@ -98,6 +105,9 @@ platform::input::InputBackend& GameApp::chooseInput() {
     if (!window_) return scriptedInput_;
     platform::input::sdl::SdlInputHandlers handlers;
     handlers.focusChanged = [this](bool focused) { windowFocus(focused); };
+    handlers.visibilityChanged = [this](bool visible) {
+        adSdk_.notifyAppState(visible ? platform::ads::AppState::Foreground : platform::ads::AppState::Background);
+    };
     handlers.quitRequested = [this] { os_.quit(); };
     handlers.resized = [this] { updateScreenSize(); };
     handlers.exposed = [this] { repaint_ = true; };
@@ -128,8 +138,6 @@ void GameApp::windowFocus(bool focused) {
     // Presses in flight when the window went away would never see their release.
     if (!focused) events_.releaseAll();
     if (sdlAudio_) sdlAudio_->setPaused(!focused);
-    adSdk_.notifyAppState(focused ? platform::ads::AppState::Foreground
-                                  : platform::ads::AppState::Background);
 }
 
 void GameApp::updateScreenSize() {
@@ -180,12 +188,18 @@ platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
         platform::ads::AdCreatives::load(options_.assets / "settings" / "ad_creatives.json");
     for (const auto& assignment : options_.adSettings)
         if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
+    // The device's consent store: the player's answer outlives the process.
+    settings.consentFile = dataDir_ / "ad_consent.txt";
     return settings;
 }
 
 GameSettings GameSettings::read(const std::filesystem::path& file) {
     GameSettings s;
     std::ifstream in(file);
+    if (!in) {
+        platform::Log::warning(file.string() + ": cannot be read; starting on " + s.startScene);
+        return s;
+    }
     auto j = platform::Json::parse(in, nullptr, false);
     if (!j.is_object()) {
         platform::Log::warning(file.string() + ": not a JSON object; starting on " + s.startScene);
@@ -302,17 +316,7 @@ void GameApp::quit() { os_.quit(); }
 std::string GameApp::autopilot(bool on) { return game::setLevelAutopilot(on); }
 
 std::string GameApp::openLevel(int mode, int level) {
-    if (mode != 0 && mode != 1) return "the modes are 0 (desert) and 1 (snow)";
-    if (level < 0) return "levels count from 0";
-    game::state::write(game::state::kSelectedMode, mode);
-    game::state::write(game::state::savedLevelKey(mode), level);
-    if (!runtime_.scenes().loadNow("MainScene")) return "MainScene did not load (see the log)";
-    // The countdown takes 3.5 s; four seconds of frames is enough.
-    for (int f = 0; f < 240; ++f) {
-        step();
-        if (game::GameManager::Instance && game::GameManager::Instance->timerStart) return {};
-    }
-    return "the level's countdown did not end";
+    return game::openLevel(runtime_, mode, level, [this] { step(); });
 }
 
 std::string GameApp::appState(const std::string& state) {
@@ -415,17 +419,25 @@ int GameApp::run() {
         return 1;
     }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
-    if (!runtime_.scenes().loadNow(scene)) {
+    const bool loaded = runtime_.scenes().loadNow(scene);
+    if (!loaded && !interrupted) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;
     }
     int code = 0;
-    if (options_.script) {
+    if (!loaded) {
+    } else if (options_.script) {
         code = runScript();
-    } else if (options_.headless) {
-        for (int i = 0; (options_.frames < 0 || i < options_.frames) && !quitting(); ++i) step();
+    } else if (options_.headless && options_.frames >= 0) {
+        // Counted frames step 1/60 s as fast as they can: tests and benchmarks rely on it.
+        for (int i = 0; i < options_.frames && !quitting(); ++i) step();
     } else {
+        // Headless from a terminal takes typed commands, paced like a window.
         runInteractive();
+    }
+    if (interrupted) {
+        platform::Log::info("Stopped by signal " + std::to_string(interruptSignal.load()));
+        return 128 + interruptSignal.load();
     }
     if (options_.screenshot && code == 0) {
         if (std::string why = screenshot(options_.screenshot->string()); !why.empty()) {

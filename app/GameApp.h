@@ -71,6 +71,7 @@ public:
     std::string appState(const std::string& state) override;
     std::string autopilot(bool on) override;
     std::string openLevel(int mode, int level) override;
+    bool stopping() const override { return quitting(); }
     void quit() override;
 
 private:

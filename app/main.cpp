@@ -1,31 +1,78 @@
 #include <malloc.h>
 
+#include <charconv>
+#include <filesystem>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 #include "GameApp.h"
+#include "platform/ads/AdNetworkSettings.h"
 
 #ifndef DUNECREST_DATA_DIR
 #define DUNECREST_DATA_DIR "data"
 #endif
+
+namespace {
+
+// A whole count of frames, said plainly when it is not one.
+const CLI::Validator kFrameCount(
+    [](std::string& text) -> std::string {
+        long long n = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec != std::errc() || end != text.data() + text.size()) return "\"" + text + "\" is not a number";
+        if (n < 0 || n > 2147483647) return "must be a count from 0 to 2147483647, got " + text;
+        return {};
+    },
+    "COUNT");
+
+const CLI::Validator kNotEmpty(
+    [](std::string& text) -> std::string { return text.empty() ? "must name a folder, not be empty" : ""; },
+    "DIR");
+
+// A bad ad setting stops the start (and the exit code says so) instead of a log line only.
+const CLI::Validator kAdSetting(
+    [](std::string& text) -> std::string {
+        platform::ads::AdNetworkSettings scratch;
+        auto error = scratch.apply(text);
+        return error ? *error : std::string();
+    },
+    "KEY=VALUE");
+
+// Installed, the data sits at ../share/dunecrest beside the binary; in the build tree it is
+// the checkout's data folder.
+std::filesystem::path dataFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "dunecrest";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+    }
+    return DUNECREST_DATA_DIR;
+}
+
+}  // namespace
+
 
 int main(int argc, char** argv) {
     // The software rasteriser's threads would each keep a heap of their own, holding on to what
     // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller.
     mallopt(M_ARENA_MAX, 1);
     app::Options o;
-    o.assets = DUNECREST_DATA_DIR;
+    o.assets = dataFolder();
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
+    cli.set_version_flag("--version", "Dunecrest " DUNECREST_VERSION);
     cli.add_option("--scene", o.scene, "Start on this scene of data/scenes");
     cli.add_flag("--headless", o.headless, "No window and no sound; frames at a fixed step");
     cli.add_flag("--window", o.window, "Show the window even with --script or --frames");
-    cli.add_option("--data-dir", o.dataDir, "Keep progress in this folder");
+    cli.add_option("--data-dir", o.dataDir, "Keep progress in this folder")->check(kNotEmpty);
     cli.add_option("--script", o.script, "Run an automation script, then quit")->check(CLI::ExistingFile);
     cli.add_flag("--dump-scene", o.dumpScene, "Print the live scene tree as JSON at the end");
-    cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(kFrameCount);
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG at the end (headless too)");
     cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")->check(CLI::ExistingDirectory);
     cli.add_flag("--debug-keys", o.debugKeys, "Developer shortcuts: x opens the level list, y wins the level");
-    cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)");
+    cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")->check(kAdSetting);
     CLI11_PARSE(cli, argc, argv);
     app::GameApp game(std::move(o));
     return game.run();

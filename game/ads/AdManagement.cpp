@@ -180,6 +180,8 @@ bool AdManagement::CheckInitialization() {
 
 bool AdManagement::passesGates(bool needsNetwork) {
     if (needsNetwork && !IsInternetConnection()) return false;
+    // Withdrawn consent: nothing more is shown or asked for (hiding stays allowed).
+    if (needsNetwork && isAdInitialized && !consentAllowsAds()) return false;
     if (!CheckInitialization()) return false;
     return !RemoveAdsComplete;
 }
@@ -330,6 +332,7 @@ void AdManagement::OpenPromotedApp(const std::string& appId) {
 // --- start-up ---
 
 void AdManagement::CheckGameStatus() {
+    startedOffline_ = !IsInternetConnection();
     if (IsInternetConnection()) {
         InitializePelionConsent();
     } else if (PelionConsentController* consent = ownConsentController()) {
@@ -337,6 +340,20 @@ void AdManagement::CheckGameStatus() {
     } else if (GameLoad::Instance) {
         GameLoad::Instance->ShowSplashLoading();
     }
+}
+
+// Started offline, consent was never asked for, and without it the SDK may never start. Once
+// the network is back it is gathered where it interrupts nobody: not over a level being played.
+void AdManagement::onUpdate() {
+    if (!startedOffline_ || levelRunning || !IsInternetConnection()) return;
+    startedOffline_ = false;
+    InitializePelionConsent();
+}
+
+void AdManagement::ConsentWithdrawn() {
+    hideBanner(_bannerViewSmall);
+    hideBanner(_bannerViewLarge);
+    hideBanner(_bannerViewLargeLoading);
 }
 
 void AdManagement::InitializePelionConsent() {
@@ -398,7 +415,7 @@ void AdManagement::LoadNonRewardedAd() {
 void AdManagement::loadBanner(std::shared_ptr<BannerView>& slot, const std::string& adUnit,
                               AdSize size) {
     AdSdk* s = sdk();
-    if (!s) return;
+    if (!s || !consentAllowsAds()) return;
     // A view already in the slot is loaded again rather than made anew.
     if (!slot) slot = s->createBanner(adUnit, size, platform::ads::AdPosition::TopRight);
     slot->load(AdRequest{});
@@ -424,6 +441,7 @@ void AdManagement::loadFullScreen(std::shared_ptr<Ad> AdManagement::*slot,
         held->destroy();
         held.reset();
     }
+    if (!consentAllowsAds()) return;  // withdrawn: the slot stays empty
     Ad::load(adUnit, AdRequest{},
              guarded(this, [slot, reload](AdManagement& self, std::shared_ptr<Ad> ad,
                                           std::optional<AdError> error) {
@@ -431,6 +449,13 @@ void AdManagement::loadFullScreen(std::shared_ptr<Ad> AdManagement::*slot,
                  if (error || !ad) return;
                  self.*slot = ad;
                  ad->subscribeClosed(guarded(&self, [reload](AdManagement& s) { (s.*reload)(); }));
+                 // A show that failed on its own uses the ad up as a close does: without a
+                 // reload the slot would hold a dead ad and every later request would do
+                 // nothing. (Another ad on screen, or this one shown twice, uses up nothing
+                 // that a close will not reload.)
+                 ad->subscribeShowFailed(guarded(&self, [reload](AdManagement& s, const platform::ads::AdError& e) {
+                     if (e.code == platform::ads::AdErrorCode::Internal) (s.*reload)();
+                 }));
                  if constexpr (std::is_same_v<Ad, AppOpenAd>) {
                      self._expireTime = platform::os::DateTime::fromLocalSeconds(
                          Os::current().now().localSeconds() + TIMEOUT.count());

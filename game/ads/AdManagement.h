@@ -50,9 +50,17 @@ public:
 
     static void describe(platform::Schema<AdManagement>& s);
 
+    // True while a level run is live (countdown, driving, paused): no consent dialog may come
+    // up over it. The gameplay controller keeps it.
+    static inline bool levelRunning = false;
+
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
     void onDestroy() override;
+
+    // Consent withdrawn in the privacy options: banners off the screen, no more requests.
+    void ConsentWithdrawn();
 
     // Show and hide operations.
     void ShowInterstitial();
@@ -181,6 +189,7 @@ private:
     platform::os::DateTime _expireTime;
 
     platform::ads::AdSdk* appStateSdk_ = nullptr;  // the SDK the app-state handler is on
+    bool startedOffline_ = false;  // start-up found no network: consent is still to be gathered
     int appStateSubscription_ = 0;
 };
 

@@ -10,10 +10,6 @@ namespace game {
 using platform::analytics::DependencyStatus;
 
 void Analytics::onStart() {
-    if (!platform::analytics::Analytics::hasCurrent()) {
-        platform::Log::warning("Analytics: no analytics service is running");
-        return;
-    }
     // The answer comes on a worker thread: touch only the service (which joins the worker
     // before it goes) and the static flag, never this component.
     auto* service = &platform::analytics::Analytics::current();

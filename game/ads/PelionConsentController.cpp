@@ -95,8 +95,14 @@ void PelionConsentController::LoadGame() {
 }
 
 void PelionConsentController::OpenPrivacyOptions() {
-    if (AdSdk::hasCurrent())
-        AdSdk::current().consent().showPrivacyOptionsForm([](std::optional<AdError>) {});
+    if (!AdSdk::hasCurrent()) return;
+    AdSdk::current().consent().showPrivacyOptionsForm(
+        guarded(this, [](PelionConsentController& self, std::optional<AdError>) {
+            if (!AdManagement::instance) return;
+            if (!self.CanRequestAds()) AdManagement::instance->ConsentWithdrawn();
+            // Given now after a refusal: the start-up that the refusal stopped can happen.
+            else self.initializeAdsIfAllowed();
+        }));
 }
 
 }  // namespace game

@@ -128,11 +128,20 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
         .op("carStart", &GameManager::carStart);
 }
 
-void GameManager::onCreate() { Instance = this; }
+void GameManager::onCreate() {
+    Instance = this;
+    RatingHost::current = this;
+}
+
+void GameManager::clearRatingFlag() {
+    if (LM) LM->rateUs = false;
+}
 
 void GameManager::onDestroy() {
+    AdManagement::levelRunning = false;
     if (AdManagement::instance) AdManagement::instance->HideSuccessBanner();
     if (Instance == this) Instance = nullptr;
+    if (RatingHost::current == this) RatingHost::current = nullptr;
 }
 
 int GameManager::zoneCount(int mode) const {
@@ -167,8 +176,7 @@ void GameManager::onStart() {
     state::write(state::kTutorialValue, 1);
     audioSource = object().getComponent<platform::audio::AudioSource>();
     if (state::read(state::kByDefault) == 0) state::writeFirstRunDefaults();
-    if (platform::os::Os::hasCurrent())
-        platform::os::Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
+    platform::os::Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
     rt.time().setTimeScale(1);
     Ground = rt.findObjectOfType<game::Ground>();
 
@@ -217,7 +225,7 @@ void GameManager::onStart() {
     if (coinsText) coinsText->setText("0/" + std::to_string(LM->totalCoins));
     timer = LM->totalTime;
 
-    if (platform::analytics::Analytics::hasCurrent()) {
+    {
         const std::string index = std::to_string(Level[static_cast<size_t>(Mode)]);
         if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelStart" + index);
         else if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelStart" + index);
@@ -557,13 +565,14 @@ std::string twoDigits(float value) {
 }  // namespace
 
 void GameManager::onLateUpdate() {
+    AdManagement::levelRunning = runEnd_ == RunEnd::None;
     changeControls();
-    if (state::DeveloperSettings::debugKeys && platform::input::Input::hasCurrent()) {
+    if (state::DeveloperSettings::debugKeys) {
         const auto& in = platform::input::Input::current();
         if (in.keyDown(platform::input::Key::X)) Runtime::current().scenes().loadScene("LevelSelector");
         if (in.keyDown(platform::input::Key::Y)) NextLevel();
     }
-    if (platform::input::Input::hasCurrent() && platform::input::Input::current().keyDown(platform::input::Key::Escape))
+    if (platform::input::Input::current().keyDown(platform::input::Key::Escape))
         backKey();
     else if (!platform::os::Os::current().hasFocus())
         PauseMenu();
@@ -603,10 +612,8 @@ void GameManager::LevelComplete() {
 platform::Routine GameManager::LevelSuccessful() {
     if (AdManagement::instance) AdManagement::instance->HideSmallBanner();
     const int level = Mode >= 0 && static_cast<size_t>(Mode) < Level.size() ? Level[static_cast<size_t>(Mode)] : 0;
-    if (platform::analytics::Analytics::hasCurrent()) {
-        if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelUp" + std::to_string(level));
-        else if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelUp" + std::to_string(level));
-    }
+    if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelUp" + std::to_string(level));
+    else if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelUp" + std::to_string(level));
     timerStart = false;
     GuiOff();
     co_await Seconds{2.0f};

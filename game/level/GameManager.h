@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/RatingHost.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Schema.h"
@@ -19,19 +20,12 @@ namespace game {
 class Ground;
 class LevelManager;
 
-// Shows or hides what a scene reference names; an empty reference is left alone, as the
-// game's rule for missing optional references says.
-template <class T>
-void setShown(const platform::Ref<T>& ref, bool shown) {
-    if (!ref) return;
-    if constexpr (std::is_same_v<T, platform::SceneObject>) ref->setActive(shown);
-    else ref->object().setActive(shown);
-}
+using platform::setShown;
 
 // The controller of one level run in the gameplay scene: it opens the run (mode, zone,
 // markers, colour, fade, countdown), runs the clock, and ends it in the success or the
 // failure routine; its buttons save progress and leave the scene.
-class GameManager : public platform::Component {
+class GameManager : public platform::Component, public RatingHost {
 public:
     // One play mode's level zones; the index is the level.
     struct LevelsModes {
@@ -101,6 +95,9 @@ public:
     void SucessSound();
     void CoinsPickSound();
     void rateUs();  // opens the game's store page
+    // The rating prompt's answers.
+    void clearRatingFlag() override;
+    void ratingFinished() override { LevelComplete(); }
     void MoreGame();
     void OnPrivacyPolicyClicked();
 

@@ -10,6 +10,14 @@ namespace game {
 namespace {
 
 constexpr size_t kMaxPieces = 200;
+// Bounds on what a level may ask for: each coin, gate and volume is a physics object, and a
+// description asking for half a million overlapping coins kept a load busy for many minutes.
+constexpr size_t kMaxCoinGroups = 64;
+constexpr int kMaxCoins = 400;
+constexpr size_t kMaxChains = 8;
+constexpr size_t kMaxCheckpoints = 32;
+constexpr size_t kMaxCrashZones = 32;
+constexpr size_t kMaxLevels = 100;
 constexpr float kMaxLength = 10000;  // metres; the longest level is under 3 km
 
 using platform::Json;
@@ -221,6 +229,9 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
     const double lo = LevelDescription::kStartAt + 6, hi = length - 4;
 
     if (const Json* coins = r.list(j, "coins", at, false)) {
+        if (coins->size() > kMaxCoinGroups)
+            return r.fail(at + ".coins", "has " + std::to_string(coins->size()) + " groups; at most " +
+                                             std::to_string(kMaxCoinGroups));
         for (size_t i = 0; i < coins->size(); ++i) {
             const Json& c = (*coins)[i];
             const std::string ct = indexed(at, "coins", i);
@@ -252,7 +263,14 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
         }
     }
 
+    if (const int coins = level.coinCount(); coins > kMaxCoins)
+        return r.fail(at + ".coins", "asks for " + std::to_string(coins) + " coins; at most " +
+                                         std::to_string(kMaxCoins));
+
     if (const Json* chains = r.list(j, "checkpoints", at, false)) {
+        if (chains->size() > kMaxChains)
+            return r.fail(at + ".checkpoints", "has " + std::to_string(chains->size()) +
+                                                   " chains; at most " + std::to_string(kMaxChains));
         for (size_t i = 0; i < chains->size(); ++i) {
             const std::string ct = indexed(at, "checkpoints", i);
             const Json& chain = (*chains)[i];
@@ -260,6 +278,9 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
                 r.fail(ct, "expected a list of checkpoints");
                 return;
             }
+            if (chain.size() > kMaxCheckpoints)
+                return r.fail(ct, "has " + std::to_string(chain.size()) + " checkpoints; at most " +
+                                      std::to_string(kMaxCheckpoints));
             std::vector<CheckpointSpec> specs;
             for (size_t k = 0; k < chain.size(); ++k) {
                 const std::string kt = ct + "[" + std::to_string(k) + "]";
@@ -287,6 +308,9 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
     }
 
     if (const Json* crashes = r.list(j, "crash", at, false)) {
+        if (crashes->size() > kMaxCrashZones)
+            return r.fail(at + ".crash", "has " + std::to_string(crashes->size()) + " zones; at most " +
+                                             std::to_string(kMaxCrashZones));
         for (size_t i = 0; i < crashes->size(); ++i) {
             const Json& c = (*crashes)[i];
             const std::string ct = indexed(at, "crash", i);
@@ -363,6 +387,9 @@ std::optional<LevelDescription> LevelDescription::parse(std::string_view fileNam
         }
         if (const Json* levels = r.failed() ? nullptr : r.list(root, "levels", "", true)) {
             if (levels->empty()) r.fail("levels", "no levels");
+            if (levels->size() > kMaxLevels)
+                r.fail("levels", "has " + std::to_string(levels->size()) + " levels; at most " +
+                                     std::to_string(kMaxLevels));
             for (size_t i = 0; i < levels->size() && !r.failed(); ++i) {
                 LevelSpec level;
                 readLevel(r, (*levels)[i], "levels[" + std::to_string(i) + "]", level);

@@ -11,6 +11,7 @@
 
 #include "TrackLayout.h"
 #include "TrackTerrain.h"
+#include "platform/runtime/StopRequest.h"
 
 namespace game {
 
@@ -459,7 +460,7 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
     std::vector<Json> built(d->levels.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t k = next++; k < built.size(); k = next++)
+        for (size_t k = next++; k < built.size() && !platform::stopRequested(); k = next++)
             built[k] = generateLevelZone(*d, k, controller, ground);
     };
     const size_t helpers = std::min<size_t>(usableCores(), 8) - 1;
@@ -467,6 +468,10 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
     for (size_t i = 0; i < std::min(helpers, built.size()); ++i) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
+    if (platform::stopRequested()) {
+        error = "LevelZones: stopped, the program is ending";
+        return Json();
+    }
     Json zones = reserved(built.size());
     for (Json& z : built) zones.push_back(std::move(z));
     return zones;

@@ -1,5 +1,7 @@
 #include "ScoreManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/state/Keys.h"
@@ -28,16 +30,26 @@ void ScoreManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+namespace {
+
+// A stored balance near the int limits must not wrap (signed overflow) into a negative one.
+int saturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void ScoreManager::AddPoints(int pointsToAdd) {
     Coins = pointsToAdd;
-    TotalCoins += pointsToAdd;
+    TotalCoins = saturatingAdd(TotalCoins, pointsToAdd);
     if (CoinText) CoinText->setText(std::to_string(Coins));
     TextUpdate();
 }
 
 void ScoreManager::Subpoint(int pointsToAdd) {
     Coins = pointsToAdd;
-    TotalCoins -= pointsToAdd;
+    TotalCoins = saturatingAdd(TotalCoins, pointsToAdd == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -pointsToAdd);
     if (CoinText) CoinText->setText(std::to_string(Coins));
     TextUpdate();
 }

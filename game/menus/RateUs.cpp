@@ -1,12 +1,14 @@
 #include "RateUs.h"
 
-#include "game/level/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "RatingHost.h"
+#include "game/ads/AdManagement.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
 
 namespace game {
+
+using platform::setShown;
 
 void RateUs::describe(platform::Schema<RateUs>& s) {
     s.field("Submit_Btn", &RateUs::Submit_Btn)
@@ -24,15 +26,10 @@ void RateUs::describe(platform::Schema<RateUs>& s) {
 }
 
 void RateUs::onStart() {
-    GM = platform::Runtime::current().findObjectOfType<GameManager>();
     if (Submit_Btn) Submit_Btn->setInteractable(true);
     Rating = 4;
 }
 
-// An answer can come before the prompt's first frame (a script, a fast tap).
-void RateUs::findController() {
-    if (!GM) GM = platform::Runtime::current().findObjectOfType<GameManager>();
-}
 
 void RateUs::PickStar(int value) {
     if (Submit_Btn) Submit_Btn->setInteractable(true);
@@ -49,26 +46,24 @@ void RateUs::PickStar(int value) {
 }
 
 void RateUs::SubmitRating() {
-    findController();
-    if (Rating > 3 && GM) GM->rateUs();
+    // A good rating opens the game's store page.
+    if (Rating > 3 && RatingHost::current && AdManagement::instance) AdManagement::instance->RateUs();
     setShown(star_Panel, false);
     setShown(feedback_Panel, true);
     state::set(state::kRated);
-    if (GM && GM->LM) GM->LM->rateUs = false;
+    if (RatingHost::current) RatingHost::current->clearRatingFlag();
 }
 
 void RateUs::Later() {
-    findController();
     object().setActive(false);
-    if (!GM) return;
-    if (GM->LM) GM->LM->rateUs = false;
-    GM->LevelComplete();
+    if (!RatingHost::current) return;
+    RatingHost::current->clearRatingFlag();
+    RatingHost::current->ratingFinished();
 }
 
 void RateUs::RatingDone() {
-    findController();
     object().setActive(false);
-    if (GM) GM->LevelComplete();
+    if (RatingHost::current) RatingHost::current->ratingFinished();
 }
 
 }  // namespace game

@@ -9,10 +9,9 @@
 
 namespace game {
 
-class GameManager;
-
 // The star-rating prompt the gameplay scene shows when a flagged level is completed: a good
-// rating opens the game's store page, and either answer lets the level's win go on.
+// rating opens the game's store page, and either answer lets the level's win go on (through
+// the level's RatingHost).
 class RateUs : public platform::Component {
 public:
     platform::Ref<platform::ui::Button> Submit_Btn;
@@ -22,7 +21,6 @@ public:
     std::vector<platform::AssetName> picEmoj;  // entry r - 1 for a rating of r
     int Rating = 4;
     platform::Ref<platform::SceneObject> star_Panel, feedback_Panel;
-    platform::Ref<GameManager> GM;
 
     static void describe(platform::Schema<RateUs>& s);
 
@@ -32,9 +30,6 @@ public:
     void SubmitRating();
     void Later();
     void RatingDone();
-
-private:
-    void findController();
 };
 
 }  // namespace game

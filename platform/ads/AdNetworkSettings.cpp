@@ -81,11 +81,14 @@ Key fillKey(std::string_view name, FillRule AdNetworkSettings::*field) {
             [field](const AdNetworkSettings& s) { return (s.*field).toString(); }};
 }
 
-Key secondsKey(std::string_view name, double AdNetworkSettings::*field) {
+// Every number has a range that makes sense: a countdown of 3e9 s would overflow where it is
+// shown, and no ad waits longer than `most`.
+Key secondsKey(std::string_view name, double AdNetworkSettings::*field, double most) {
     return {name,
-            [field](AdNetworkSettings& s, std::string_view v) -> std::optional<std::string> {
+            [field, most](AdNetworkSettings& s, std::string_view v) -> std::optional<std::string> {
                 auto d = parseDouble(v);
-                if (!d || *d < 0) return inQuotes(v) + " is not a number of seconds (0 or more)";
+                if (!d || !(*d >= 0 && *d <= most))
+                    return inQuotes(v) + " is not a number of seconds from 0 to " + number(most);
                 s.*field = *d;
                 return {};
             },
@@ -137,11 +140,11 @@ const std::vector<Key>& table() {
              return {};
          },
          [](const S& s) { return std::to_string(s.seed); }},
-        secondsKey("latency.seconds", &S::latencySeconds),
+        secondsKey("latency.seconds", &S::latencySeconds, 60),
         {"latency.frames",
          [](S& s, std::string_view v) -> std::optional<std::string> {
              auto n = parseInt<int>(v);
-             if (!n || *n < 1) return inQuotes(v) + " is not a whole number of frames (1 or more)";
+             if (!n || *n < 1 || *n > 3600) return inQuotes(v) + " is not a whole number of frames from 1 to 3600";
              s.latencyFrames = *n;
              return {};
          },
@@ -162,10 +165,10 @@ const std::vector<Key>& table() {
                                   {"obtained", ConsentStatus::Obtained}}),
         boolKey("consent.updateError", &S::consentUpdateError),
         boolKey("consent.formError", &S::consentFormError),
-        secondsKey("countdown.interstitial", &S::interstitialCountdown),
-        secondsKey("countdown.appOpen", &S::appOpenCountdown),
-        secondsKey("countdown.rewarded", &S::rewardedCountdown),
-        secondsKey("countdown.video", &S::videoCountdown),
+        secondsKey("countdown.interstitial", &S::interstitialCountdown, 600),
+        secondsKey("countdown.appOpen", &S::appOpenCountdown, 600),
+        secondsKey("countdown.rewarded", &S::rewardedCountdown, 600),
+        secondsKey("countdown.video", &S::videoCountdown, 600),
         {"reward.type",
          [](S& s, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return std::string("the reward type is empty");
@@ -176,7 +179,7 @@ const std::vector<Key>& table() {
         {"reward.amount",
          [](S& s, std::string_view v) -> std::optional<std::string> {
              auto d = parseDouble(v);
-             if (!d || *d < 0) return inQuotes(v) + " is not an amount (0 or more)";
+             if (!d || !(*d >= 0 && *d <= 1e6)) return inQuotes(v) + " is not an amount from 0 to 1000000";
              s.rewardAmount = *d;
              return {};
          },
@@ -287,7 +290,11 @@ std::optional<std::string> AdNetworkSettings::apply(std::string_view assignment)
     size_t eq = assignment.find('=');
     if (eq == std::string_view::npos)
         return inQuotes(assignment) + " is not key=value (for example fill.interstitial=never)";
-    return set(assignment.substr(0, eq), assignment.substr(eq + 1));
+    const std::string_view key = assignment.substr(0, eq);
+    auto error = set(key, assignment.substr(eq + 1));
+    // A status asked for on the command line is a test's: it wins over what the device remembers.
+    if (!error && key == "consent.statusAtStart") consentStatusForced = true;
+    return error;
 }
 
 std::optional<std::string> AdNetworkSettings::get(std::string_view key) const {

@@ -92,6 +92,10 @@ struct AdNetworkSettings {
     ConsentAnswer consentAnswer = ConsentAnswer::Consent;
 
     ConsentStatus consentStatusAtStart = ConsentStatus::NotYetDetermined;
+    // Where the device keeps the player's consent answer between launches (empty: nowhere).
+    // A remembered answer replaces consentStatusAtStart unless a command line set that key.
+    std::filesystem::path consentFile;
+    bool consentStatusForced = false;
     bool consentUpdateError = false;
     bool consentFormError = false;
 

@@ -1,11 +1,54 @@
 #include "ConsentService.h"
 
+#include <fstream>
+#include <system_error>
+
 #include "SimulatedNetwork.h"
+#include "platform/runtime/Log.h"
 
 namespace platform::ads {
 
-ConsentService::ConsentService(SimulatedNetwork& network)
-    : network_(network), status_(network.settings().consentStatusAtStart) {}
+namespace {
+
+constexpr const char* kObtained = "obtained";
+constexpr const char* kDeclined = "declined";
+
+}  // namespace
+
+ConsentService::ConsentService(SimulatedNetwork& network) : network_(network), status_(statusAtStart()) {}
+
+ConsentStatus ConsentService::statusAtStart() {
+    const AdNetworkSettings& s = network_.settings();
+    if (s.consentStatusForced || s.consentFile.empty()) return s.consentStatusAtStart;
+    std::ifstream in(s.consentFile);
+    std::string answer;
+    if (!in || !(in >> answer)) return s.consentStatusAtStart;
+    if (answer == kObtained) return ConsentStatus::Obtained;
+    if (answer == kDeclined) {
+        declined_ = true;
+        return ConsentStatus::Required;
+    }
+    Log::warning("Consent: " + s.consentFile.string() + " holds no answer; asking again");
+    return s.consentStatusAtStart;
+}
+
+// Written whole, then moved into place: a crash never leaves half an answer.
+void ConsentService::remember() const {
+    const auto& file = network_.settings().consentFile;
+    if (file.empty()) return;
+    const auto temporary = file.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << (status_ == ConsentStatus::Obtained ? kObtained : kDeclined) << "\n";
+        if (!out.flush()) {
+            Log::warning("Consent: the answer could not be kept in " + file.string());
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) Log::warning("Consent: the answer could not be kept in " + file.string() + " (" + ec.message() + ")");
+}
 
 bool ConsentService::canRequestAds() const {
     return status_ == ConsentStatus::Obtained || status_ == ConsentStatus::NotRequired;
@@ -18,6 +61,9 @@ bool ConsentService::privacyOptionsRequired() const {
 void ConsentService::reset() {
     status_ = network_.settings().consentStatusAtStart;
     asked_ = false;
+    declined_ = false;
+    std::error_code ec;
+    if (!network_.settings().consentFile.empty()) std::filesystem::remove(network_.settings().consentFile, ec);
 }
 
 void ConsentService::requestConsentInfoUpdate(const ConsentRequestParameters& parameters,
@@ -47,6 +93,14 @@ void ConsentService::loadAndShowConsentFormIfRequired(Completion completion) {
         });
         return;
     }
+    if (declined_) {
+        network_.post(
+            [completion = std::move(completion)] {
+                if (completion) completion(AdError{AdErrorCode::UserDeclined, "The user declined consent"});
+            },
+            true);
+        return;
+    }
     if (network_.settings().consentFormError) {
         network_.post(
             [completion = std::move(completion)] {
@@ -73,6 +127,7 @@ void ConsentService::showForm(bool privacyOptions, Completion completion) {
         network_.presentConsentForm(privacyOptions, [this, privacyOptions, shared](bool consented) {
             asked_ = true;
             std::optional<AdError> error;
+            declined_ = !consented;
             if (consented) {
                 status_ = ConsentStatus::Obtained;
             } else {
@@ -82,6 +137,7 @@ void ConsentService::showForm(bool privacyOptions, Completion completion) {
                 if (!privacyOptions)
                     error = AdError{AdErrorCode::UserDeclined, "The user declined consent"};
             }
+            remember();
             network_.post([shared, error] {
                 if (*shared) (*shared)(error);
             });

@@ -28,6 +28,8 @@ struct ConsentRequestParameters {
 // The form is a dialog in the interface model (AdOverlay/Consent: Title, Message, Consent,
 // Decline). Consent: status Obtained, completion without error. Decline: the dialog closes,
 // the status stays Required, the completion carries UserDeclined "The user declined consent".
+// Like a device's consent store, the answer outlives the process (settings.consentFile): the
+// next launch starts with it.
 class ConsentService {
 public:
     using Completion = std::function<void(std::optional<AdError> error)>;
@@ -45,8 +47,10 @@ public:
     bool privacyOptionsRequired() const;
 
     // Status Required: loads the form (latency.seconds), shows it, completes once it closes;
-    // consent.formError makes it complete with an error and show nothing. Any other status:
-    // completes in the next frame without showing anything.
+    // consent.formError makes it complete with an error and show nothing. A player who has
+    // declined is not asked again (only the privacy options change the answer): the completion
+    // carries UserDeclined at once. Any other status: completes in the next frame without
+    // showing anything.
     void loadAndShowConsentFormIfRequired(Completion completion);
     // Shows the dialog again (AdOverlay/PrivacyOptions); Consent sets Obtained, Decline sets
     // Required; completes without error once closed (with an error if something else is on
@@ -55,13 +59,16 @@ public:
 
     // The parameters of the last update, for tests.
     const std::optional<ConsentRequestParameters>& lastParameters() const { return last_; }
-    // Forgets the answer: back to consent.statusAtStart (the game's "reset consent" in debug).
+    // Forgets the answer, also the remembered one: back to consent.statusAtStart.
     void reset();
 
 private:
     void showForm(bool privacyOptions, Completion completion);
+    ConsentStatus statusAtStart();  // also learns a remembered decline
+    void remember() const;
 
     SimulatedNetwork& network_;
+    bool declined_ = false;  // the player said no, in this launch or an earlier one
     ConsentStatus status_;
     bool asked_ = false;
     std::optional<ConsentRequestParameters> last_;

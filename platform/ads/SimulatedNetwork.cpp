@@ -68,6 +68,7 @@ SimulatedNetwork::SimulatedNetwork(Runtime& runtime, AdNetworkSettings settings)
 SimulatedNetwork::~SimulatedNetwork() {
     runtime_.removeSystem(*this);
     if (SceneObject* o = overlay_.get()) runtime_.destroy(*o);
+    if (panelUp_ && !panel_.onAnswer) runtime_.time().setHeld(false);
 }
 
 std::string_view SimulatedNetwork::showing() const {
@@ -201,6 +202,8 @@ bool SimulatedNetwork::present(Presentation presentation) {
     panel_.shownFrame = frame_;
     panel_.object.reset(&makeFullScreenPanel(panel_.presentation));
     panelUp_ = true;
+    // The ad covers the game as another screen would: the game's time waits for it.
+    runtime_.time().setHeld(true);
     updateCountdownText();
     return true;
 }
@@ -224,6 +227,7 @@ void SimulatedNetwork::dismiss(AdFormat format, std::string_view adUnit) {
     if (SceneObject* o = panel_.object.get()) runtime_.destroy(*o);
     panelUp_ = false;
     panel_ = Panel{};
+    runtime_.time().setHeld(false);
 }
 
 void SimulatedNetwork::closePanel(bool) {
@@ -233,6 +237,7 @@ void SimulatedNetwork::closePanel(bool) {
     const bool watched = panel_.rewardGiven || (!p.rewarded && panel_.remaining <= 0);
     panelUp_ = false;
     panel_ = Panel{};
+    runtime_.time().setHeld(false);
     if (p.onClosed) p.onClosed(watched);
 }
 

@@ -52,19 +52,16 @@ Analytics::Analytics(std::filesystem::path dataFolder) : file_(dataFolder / "ana
 
 Analytics::Analytics() = default;
 
+Analytics::Analytics(Unlisted u) : CurrentInstance(u), idle_(true) {}
+
 Analytics::~Analytics() {
     waitForDependencyCheck();
 }
 
 Analytics& Analytics::current() {
-    Analytics* a = currentOrNull();
-    if (!a) {
-        std::fprintf(stderr,
-                     "No analytics service is running: Analytics::current() called before the app "
-                     "made one\n");
-        std::abort();
-    }
-    return *a;
+    if (Analytics* a = currentOrNull()) return *a;
+    static Analytics idle{Unlisted{}};
+    return idle;
 }
 
 bool Analytics::hasCurrent() {
@@ -86,6 +83,11 @@ void Analytics::waitForDependencyCheck() {
 }
 
 void Analytics::checkAndFixDependencies(std::function<void(DependencyStatus)> callback) {
+    if (idle_) {
+        // Nobody to ask: the answer never comes, and the game stays without analytics.
+        Log::warning("Analytics: no analytics service is running");
+        return;
+    }
     waitForDependencyCheck();
     DependencyStatus status;
     std::chrono::milliseconds delay;
@@ -121,6 +123,7 @@ void Analytics::logEvent(std::string_view name) {
 }
 
 void Analytics::logEvent(std::string_view name, const nlohmann::json& parameters) {
+    if (idle_) return;
     AnalyticsEvent e{std::string(name), nowText(),
                      parameters.is_object() ? parameters : nlohmann::json::object()};
     std::lock_guard lock(mutex_);

@@ -40,7 +40,8 @@ struct AnalyticsEvent {
 // The in-memory mode writes no file. A folder that cannot be written costs one warning; the
 // events stay in memory.
 //
-// Times come from the OS seam's clock (platform::os::Os::current().now()).
+// Times come from the OS seam's clock (platform::os::Os::current().now()). With no service
+// running, current() answers with an idle one that drops every event, as the other seams do.
 class Analytics : public CurrentInstance<Analytics> {
 public:
     // Writes to <dataFolder>/analytics.jsonl (the folder is made if missing).
@@ -83,12 +84,14 @@ public:
     bool inMemoryOnly() const { return !file_.has_value(); }
 
 private:
+    explicit Analytics(Unlisted u);  // the idle stand-in
     void write(const AnalyticsEvent& event);
 
     std::optional<std::filesystem::path> file_;
     mutable std::mutex mutex_;
     std::vector<AnalyticsEvent> events_;
     bool up_ = false;
+    bool idle_ = false;
     bool writeFailed_ = false;
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
     std::chrono::milliseconds checkDelay_{0};

@@ -1,11 +1,14 @@
 #include "SceneFile.h"
 
+#include "StopRequest.h"
+
 #include <fstream>
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "ComponentRegistry.h"
+#include "StopRequest.h"
 
 namespace platform {
 
@@ -81,6 +84,10 @@ private:
     template <class F>
     void forEachEntry(const Json& list, const std::string& parentPath, F&& each) {
         for (const auto& entry : list) {
+            if (stopRequested()) {
+                fail("the load was stopped: the program is ending");
+                return;
+            }
             auto gen = entry.is_object() ? entry.find("generate") : entry.end();
             if (!entry.is_object() || gen == entry.end()) {
                 each(entry);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -161,5 +162,14 @@ private:
     Scene* scene_ = nullptr;
     Runtime* runtime_ = nullptr;
 };
+
+// Shows or hides what a scene reference names (an object, or a component's object); an empty
+// reference is left alone, as missing optional references are everywhere in the game.
+template <class T>
+void setShown(const Ref<T>& ref, bool shown) {
+    if (!ref) return;
+    if constexpr (std::is_same_v<T, SceneObject>) ref->setActive(shown);
+    else ref->object().setActive(shown);
+}
 
 }  // namespace platform

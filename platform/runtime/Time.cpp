@@ -12,7 +12,7 @@ void Time::beginFrame(float unscaledStep) {
     unscaledStep = std::clamp(unscaledStep, 0.0f, kMaxStep);
     ++frameCount_;
     unscaledDeltaTime_ = unscaledStep;
-    deltaTime_ = unscaledStep * timeScale_;
+    deltaTime_ = held_ ? 0.0f : unscaledStep * timeScale_;
     unscaledTime_ += unscaledStep;
     time_ += deltaTime_;
 }

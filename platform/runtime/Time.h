@@ -14,6 +14,10 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // Another screen covers the game (a full-screen ad): scaled time stands still whatever the
+    // time scale, and no setTimeScale of the game's can release it. Only the platform holds.
+    bool held() const { return held_; }
+    void setHeld(bool held) { held_ = held; }
     uint64_t frameCount() const { return frameCount_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
@@ -34,6 +38,7 @@ private:
     double time_ = 0;
     double unscaledTime_ = 0;
     float timeScale_ = 1;
+    bool held_ = false;
     float fixedDeltaTime_ = 1.0f / 60.0f;
     uint64_t frameCount_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "SdlAudio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +32,18 @@ SdlAudio::SdlAudio(Device device) {
     if (device == Device::Default) openDevice();
 }
 
+namespace {
+
+// While SDL probes the sound card, the sound library prints its own lines for every device it
+// cannot open; the one line below says what matters to a player.
+void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 void SdlAudio::openDevice() {
     if (triedDevice_) return;
     triedDevice_ = true;
+    snd_lib_error_set_handler(quietSoundLibrary);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("Audio: no output device (") + SDL_GetError() +
                   "); the game runs silent");

@@ -230,8 +230,16 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
                     setFocus(false, out);
+                    return;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    setFocus(false, out);
+                    setVisible(false);
+                    return;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    setVisible(true);
                     return;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     setFocus(true, out);
@@ -247,8 +255,10 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             }
         case SDL_APP_WILLENTERBACKGROUND:
             setFocus(false, out);
+            setVisible(false);
             return;
         case SDL_APP_DIDENTERFOREGROUND:
+            setVisible(true);
             setFocus(true, out);
             return;
         case SDL_QUIT:
@@ -257,6 +267,13 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         default:
             return;
     }
+}
+
+// A restore from maximised is no return to the app: only a change counts.
+void SdlInput::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (handlers_.visibilityChanged) handlers_.visibilityChanged(visible);
 }
 
 void SdlInput::setFocus(bool focused, std::vector<InputEvent>& out) {

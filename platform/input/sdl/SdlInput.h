@@ -22,13 +22,16 @@ struct SdlInputHandlers {
     std::function<void()> quitRequested;             // the window's close button
     std::function<void()> resized;                   // the drawable size may have changed
     std::function<void()> exposed;                   // the window's pixels must be shown again
+    // The app leaves the screen (minimised, hidden, sent to the background) or comes back to
+    // it; only on a change. Losing keyboard focus to another window is not leaving.
+    std::function<void(bool visible)> visibilityChanged;
 };
 
 // SDL2's event queue as the input seam sees it. Keys by their layout (a French keyboard's Z
 // steers like W elsewhere); Escape and Android's back key are the back key. Pointer positions
 // are drawable pixels from the top-left; fingers become touches, each kept apart by device and
 // finger. Controllers: left stick steers (Horizontal), the right trigger drives and the left
-// one brakes (Vertical), A or Start is the back key. "Tilt" (-1..1) comes from an accelerometer
+// one brakes (Vertical), B or Start is the back key. "Tilt" (-1..1) comes from an accelerometer
 // when there is one, else from the mouse's x while the right button is held.
 class SdlInput : public InputBackend {
 public:
@@ -52,6 +55,7 @@ public:
 private:
     glm::vec2 toPixels(int x, int y) const;
     void setFocus(bool focused, std::vector<InputEvent>& out);
+    void setVisible(bool visible);
     void controllerAxis(int axis, int16_t value, std::vector<InputEvent>& out);
     void backButton(bool pressed, std::vector<InputEvent>& out);
     void releaseControllers(std::vector<InputEvent>& out);
@@ -61,6 +65,7 @@ private:
     glm::ivec2 window_{1280, 720};
     glm::ivec2 drawable_{1280, 720};
     bool focused_ = true;
+    bool visible_ = true;
     uint32_t subsystems_ = 0;
     std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
     _SDL_Sensor* accelerometer_ = nullptr;

@@ -193,8 +193,12 @@ GLuint UiPainter::sprite(const std::string& name) {
     if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4)) {
         t = texture2d(w, h, GL_RGBA8, GL_RGBA, pixels, true);
         stbi_image_free(pixels);
-    } else {
+    } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
         Log::info(file.string() + ": no such sprite; drawing a plain panel in its place");
+    } else {
+        // There, but not a picture: a damaged asset is an error, not a missing one.
+        Log::error(file.string() + ": cannot be read as a PNG (" + stbi_failure_reason() +
+                   "); drawing a plain panel in its place");
     }
     sprites_.emplace(name, t);
     return t;

@@ -82,8 +82,10 @@ protected:
           "nimboAdsVideoPlacement": "video-placement" })");
         writeFile("links.json", R"({ "RateUs": "https://store.example/dunecrest",
           "MoreGames": "https://store.example/search",
+          "PromotedApp": "https://store.example/app/",
           "PrivacyPolicy": "https://dunecrest.example/privacy" })");
         AdManagement::settingsFolder = settingsDir;
+        AdManagement::levelRunning = false;
         settings.latencySeconds = 0;
         settings.latencyFrames = 1;
         settings.consentStatusAtStart = platform::ads::ConsentStatus::Obtained;

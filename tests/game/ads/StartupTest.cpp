@@ -153,6 +153,76 @@ TEST_F(StartupFlowTest, FirstShowCallAfterOfflineStartOnlyInitialises) {
     EXPECT_EQ(calls().count("banner.show", "unit-large"), 1);
 }
 
+// A game started offline never asked for consent. Once the network is back it is asked for,
+// but never over a level being played; then the SDK starts and everything preloads.
+TEST_F(StartupFlowTest, AfterAnOfflineStartConsentIsGatheredOnceOnlineAndNotOverALevel) {
+    settings.consentStatusAtStart = platform::ads::ConsentStatus::NotYetDetermined;
+    os.setReachability(Reachability::NotReachable);
+    start();
+    settle();
+    ASSERT_TRUE(active("Screens/Splash"));
+    EXPECT_EQ(calls().count("consent.update"), 0);
+
+    AdManagement::levelRunning = true;
+    os.setReachability(Reachability::ViaLocalArea);
+    settle();
+    EXPECT_EQ(calls().count("consent.update"), 0) << "no dialog over a car being driven";
+    EXPECT_FALSE(active("AdOverlay/Consent"));
+
+    AdManagement::levelRunning = false;  // the run ended: its end panel is up
+    settle();
+    EXPECT_EQ(calls().count("consent.update"), 1);
+    ASSERT_TRUE(active("AdOverlay/Consent"));
+    EXPECT_EQ(adRequests(), 0) << "nothing before the answer";
+    clickOverlay("Consent/Consent");
+    settle();
+    EXPECT_TRUE(ads().isAdInitialized);
+    EXPECT_GT(calls().count("banner.create"), 0);
+    EXPECT_GT(calls().count("rewardedInterstitial.load"), 0);
+    settle();
+    EXPECT_EQ(calls().count("consent.update"), 1) << "asked once";
+}
+
+// The second launch of a player who declined: no dialog, and no ad request whatever the game
+// asks for.
+TEST_F(StartupFlowTest, ASecondLaunchAfterADeclineAsksNothingAndRequestsNothing) {
+    settings.consentStatusAtStart = platform::ads::ConsentStatus::NotYetDetermined;
+    settings.consentFile = settingsDir / "ad_consent.txt";
+    writeFile("ad_consent.txt", "declined\n");
+    start();
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_FALSE(active("AdOverlay/Consent"));
+        runtime.frame();
+    }
+    EXPECT_TRUE(active("Screens/Splash"));
+    ads().ShowSettingBanner();
+    ads().ShowInterstitial();
+    settle(30);
+    EXPECT_EQ(adRequests(), 0);
+    EXPECT_FALSE(ads().isAdInitialized);
+}
+
+// Consent withdrawn in the privacy options: the banners on screen go, and a closed ad is not
+// loaded again.
+TEST_F(StartupFlowTest, WithdrawnConsentHidesTheBannersAndStopsRequests) {
+    startLoaded();
+    ads().ShowSettingBanner();
+    settle();
+    ASSERT_TRUE(sdk->network().overlay());
+    ads()._consentController->OpenPrivacyOptions();
+    settle(2);
+    clickOverlay("PrivacyOptions/Decline");
+    settle();
+    EXPECT_GE(calls().count("banner.hide", "unit-large"), 1);
+    const int before = adRequests();
+    ads().ShowInterstitial();
+    settle(3);
+    if (active("AdOverlay/Interstitial")) clickOverlay("Interstitial/Close");
+    ads().ShowSettingBanner();
+    settle(30);
+    EXPECT_EQ(adRequests(), before) << "no load after the withdrawal";
+}
+
 TEST_F(StartupFlowTest, StartSetsScreenAwakeMainThreadEventsAndSurvivesSceneLoads) {
     start();
     EXPECT_EQ(os.sleepMode(), platform::os::SleepMode::NeverSleep);

@@ -69,6 +69,22 @@ TEST_F(RewardedRequestTest, RewardRunsTheSuccessActionAndAClosedAdFailsUntilRelo
     EXPECT_EQ(outcomes, std::vector<std::string>{"Menu won"});
 }
 
+// A show that fails uses the ad up; its slot loads again as after a close, so the next
+// request can be rewarded instead of doing nothing for the rest of the run.
+TEST_F(RewardedRequestTest, AFailedShowReloadsTheSlot) {
+    startLoaded();
+    auto& r = requester("Level");
+    sdk->settings().showFailure = platform::ads::FillRule::always();
+    r.ask();
+    settle(3);
+    EXPECT_TRUE(outcomes.empty()) << "a failed show runs neither action";
+    sdk->settings().showFailure = platform::ads::FillRule::never();
+    settle(5);
+    r.ask();
+    seconds(1.5);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"Level won"});
+}
+
 TEST_F(RewardedRequestTest, ClosingBeforeTheRewardRunsNeitherAction) {
     // Close only shows once the reward is earned: the viewer who closes early is the auto one.
     settings.viewer = platform::ads::ViewerMode::Auto;

@@ -74,6 +74,15 @@ TEST(LevelDescription, BadValuesNameTheFileLevelAndKey) {
              Case{"/materials/road", 3, "materials.road: expected a name"},
              Case{"/mode", 2, "mode: must be between 0 and 1"},
              Case{"/levels/0/track", Json::array(), "levels[0].track: needs from 1 to 200 pieces"},
+             // Counts a load could drown in: overlapping rows of coins, endless lists.
+             Case{"/levels/0/coins", Json(std::vector<Json>(65, Json{{"at", 90}})),
+                  "levels[0].coins: has 65 groups; at most 64"},
+             Case{"/levels/0/coins", Json(std::vector<Json>(7, Json{{"from", 20}, {"every", 2}, {"count", 60}})),
+                  "levels[0].coins: asks for 420 coins; at most 400"},
+             Case{"/levels/0/checkpoints", Json(std::vector<Json>(9, Json::array({50}))),
+                  "levels[0].checkpoints: has 9 chains; at most 8"},
+             Case{"/levels/0/crash", Json(std::vector<Json>(33, Json{{"water", "left"}, {"from", 60}, {"to", 80}})),
+                  "levels[0].crash: has 33 zones; at most 32"},
          }) {
         Json file = goodFile();
         file[Json::json_pointer(c.pointer)] = c.value;

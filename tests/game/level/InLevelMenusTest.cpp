@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include <limits>
+
 #include "game/level/SuccessBanner.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -181,12 +183,16 @@ TEST_F(InLevelMenus, SkipIsNotOfferedOnAModesLastLevelAndSavesElsewhere) {
     EXPECT_EQ(state::read(state::kUnlockedLevelM1), 2);
 }
 
+// Any stored mode that is neither desert nor snow, however large: nothing is sized by it.
 TEST_F(InLevelMenus, ABadStoredModePlaysTheDesertWithAWarning) {
-    platform::LogCapture log;
-    startDriving(7, 1);
-    EXPECT_EQ(gm().Mode, 0);
-    EXPECT_EQ(state::read(state::kSelectedMode), 0);
-    EXPECT_TRUE(log.contains("neither 0 nor 1"));
+    for (int stored : {7, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        platform::LogCapture log;
+        startDriving(stored, 1);
+        EXPECT_EQ(gm().Mode, 0) << stored;
+        EXPECT_EQ(gm().Level.size(), 2u) << stored;
+        EXPECT_EQ(state::read(state::kSelectedMode), 0) << stored;
+        EXPECT_TRUE(log.contains("neither 0 nor 1")) << stored;
+    }
 }
 
 // The desert finale switches to snow; a replay of it, then a snow level played and won, must

@@ -24,7 +24,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClockText,
                                            ClockCase{600.0f, "10:00"}, ClockCase{59.4f, "00:59"},
                                            ClockCase{0.4f, "00:00"},
                                            // rounded before the split: never 00:60 or 01:60
-                                           ClockCase{59.6f, "01:00"}, ClockCase{119.7f, "02:00"}));
+                                           ClockCase{59.6f, "01:00"}, ClockCase{119.7f, "02:00"}),
+                         [](const auto& info) {
+                             std::string t = info.param.text;
+                             return "Shows" + t.replace(2, 1, "m") + "s";
+                         });
 
 TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     startDriving();
@@ -42,6 +46,38 @@ TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     gm().carStart();
     EXPECT_TRUE(gm().timerStart);
     EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
+}
+
+// A full-screen ad covers the game as another screen would: the game's time waits under it,
+// whatever time scale the game sets meanwhile (the failure routine sets 1 right after asking
+// for its interstitial).
+TEST_F(LevelEnd, AFullScreenAdHoldsTheGamesTimeUntilItIsClosed) {
+    startDriving();
+    seconds(1);  // every ad loaded
+    sdk->settings().viewer = platform::ads::ViewerMode::Manual;
+    gm().timer = 0.5f * kStep;
+    seconds(1.6);
+    ASSERT_TRUE(shown("PopupCanvas/Loose"));
+    ASSERT_TRUE(sdk->network().isShowingFullScreen()) << "the failure's interstitial";
+    EXPECT_EQ(runtime.time().timeScale(), 1.0f);
+    const double before = runtime.time().time();
+    seconds(2);
+    EXPECT_EQ(runtime.time().time(), before) << "scaled time stands still under the ad";
+    EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic())
+        << "the freeze waits 0.05 s of game time";
+    runtime.find("AdOverlay/Interstitial/Close")->getComponent<platform::ui::Button>()->click();
+    seconds(0.1);
+    EXPECT_GT(runtime.time().time(), before);
+    EXPECT_TRUE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
+
+    // While driving, too: the clock does not run under an app-open or an interstitial.
+    gm().carStart();
+    ASSERT_TRUE(gm().timerStart);
+    const float left = gm().timer;
+    AdManagement::instance->ShowInterstitial();
+    runtime.time().setTimeScale(1);
+    seconds(1);
+    EXPECT_FLOAT_EQ(gm().timer, left);
 }
 
 TEST_F(LevelEnd, TheClockStandsStillUntilTheCountdownEnds) {
@@ -149,7 +185,8 @@ TEST_P(Rating, SubmittingIsFinalAndOnlyAGoodRatingOpensTheStorePage) {
     seconds(2.1);
     EXPECT_TRUE(shown("PopupCanvas/Win"));
 }
-INSTANTIATE_TEST_SUITE_P(Cases, Rating, ::testing::Values(RatingCase{5, true}, RatingCase{3, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, Rating, ::testing::Values(RatingCase{5, true}, RatingCase{3, false}),
+                         [](const auto& info) { return "Stars" + std::to_string(info.param.stars); });
 
 TEST_F(LevelEnd, WinningTheLastDesertLevelUnlocksSnowAndSavesNoLevel) {
     startDriving(0, 2);

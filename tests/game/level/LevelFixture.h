@@ -195,8 +195,14 @@ protected:
         registerComponents();
         AdManagement::settingsFolder = std::string(DUNECREST_DATA_DIR) + "/settings";
         AdManagement::RemoveAdsComplete = false;
+        AdManagement::levelRunning = false;
         os.linkPolicy().setStoreScheme("dunecrest-store");
         adSettings.latencyFrames = 1;
+        // A full-screen ad holds the game's time until it is closed: here a viewer closes each
+        // one in the frame after it appears, so the level's waits stay as they are.
+        adSettings.viewer = platform::ads::ViewerMode::Auto;
+        adSettings.interstitialCountdown = 0;
+        adSettings.appOpenCountdown = 0;
         adSettings.consentStatusAtStart = platform::ads::ConsentStatus::Obtained;
         sdk = std::make_unique<platform::ads::AdSdk>(runtime, adSettings);
         video = std::make_unique<platform::ads::VideoNetwork>(*sdk);

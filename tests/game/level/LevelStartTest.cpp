@@ -74,7 +74,11 @@ TEST_P(SavedLevelOutOfRange, OpensTheNearestZone) {
     EXPECT_TRUE(shown(("Levels/Mode0/Zone" + std::to_string(GetParam().expected)).c_str()));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SavedLevelOutOfRange,
-                         ::testing::Values(OutOfRange{-3, 0}, OutOfRange{3, 2}, OutOfRange{99, 2}));
+                         ::testing::Values(OutOfRange{-3, 0}, OutOfRange{3, 2}, OutOfRange{99, 2}),
+                         [](const auto& info) {
+                             const int s = info.param.saved;
+                             return std::string(s < 0 ? "SavedMinus" : "Saved") + std::to_string(s < 0 ? -s : s);
+                         });
 
 struct SkipCase {
     int saved, unlocked;
@@ -92,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkipButton,
                          ::testing::Values(SkipCase{0, 2, false}, SkipCase{1, 1, true},
                                            SkipCase{1, 0, true},
                                            // the last level: a skip would save nothing
-                                           SkipCase{2, 2, false}));
+                                           SkipCase{2, 2, false}),
+                         [](const auto& info) {
+                             return "Saved" + std::to_string(info.param.saved) + "Unlocked" +
+                                    std::to_string(info.param.unlocked);
+                         });
 
 TEST_F(LevelStart, CountdownOfThreePicturesHandsOverAt3Point54Seconds) {
     startLevel(0, 0);
@@ -139,7 +147,8 @@ TEST_P(HintHand, ShowsOnlyOnTheFirstLevelOnceTheCountdownEnds) {
     seconds(3.6);
     EXPECT_EQ(shown("MainCanvas/Hand"), GetParam().hand);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, HintHand, ::testing::Values(HandCase{0, true}, HandCase{1, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, HintHand, ::testing::Values(HandCase{0, true}, HandCase{1, false}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.saved); });
 
 TEST_F(LevelStart, OverlayFadesOutInAboutAHundredFrames) {
     startLevel();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/level/ScoreManager.h"
 #include "game/registry.h"
 #include "game/state/Keys.h"
@@ -59,6 +61,18 @@ TEST_F(Coins, ABalanceIsReadFromTheStoreAndWorksWithoutACoinText) {
     ScoreManager::instance->AddPoints(50);
     EXPECT_EQ(state::read(state::kTotalCoins), 300);
     EXPECT_EQ(text("B"), "300");
+}
+
+// A damaged or hostile store may hold a balance at the edge of an int: it never wraps around.
+TEST_F(Coins, ABalanceAtTheIntLimitsSaturatesInsteadOfWrapping) {
+    state::write(state::kTotalCoins, std::numeric_limits<int>::max() - 5);
+    load(false);
+    ScoreManager::instance->AddPoints(100);
+    EXPECT_EQ(ScoreManager::TotalCoins, std::numeric_limits<int>::max());
+    EXPECT_EQ(state::read(state::kTotalCoins), std::numeric_limits<int>::max());
+    ScoreManager::TotalCoins = std::numeric_limits<int>::min() + 5;
+    ScoreManager::instance->Subpoint(100);
+    EXPECT_EQ(ScoreManager::TotalCoins, std::numeric_limits<int>::min());
 }
 
 TEST_F(Coins, ResetForgetsEveryKey) {

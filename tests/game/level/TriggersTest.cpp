@@ -193,7 +193,11 @@ TEST_P(MotorVolume, FollowsTheSoundSettingWithinOneFrame) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MotorVolume,
                          ::testing::Values(MotorCase{1, 0.4f, 0.4f}, MotorCase{std::nullopt, 0.4f, 0.85f},
-                                           MotorCase{2, 0.4f, 0.6f}));
+                                           MotorCase{2, 0.4f, 0.6f}),
+                         [](const auto& info) {
+                             const auto& d = info.param.byDefault;
+                             return d ? "ByDefault" + std::to_string(*d) : std::string("NoDefaults");
+                         });
 
 TEST_F(Triggers, CheckpointsFireOnceForThePlayerAndLightTheNextOfTheChain) {
     startDriving();

@@ -2,6 +2,13 @@
 
 #include "AdsFixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/Log.h"
+
 namespace adstest {
 namespace {
 
@@ -124,6 +131,82 @@ TEST_F(AdsFixture, TheAutoViewerAnswersTheForm) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, AdErrorCode::UserDeclined);
     EXPECT_EQ(find("AdOverlay/Consent"), nullptr);
+}
+
+// Launches of the game on one device: each a new ad SDK over the same consent file.
+class ConsentMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("dunecrest-consent-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        sdk.reset();
+        std::filesystem::remove_all(folder);
+    }
+    AdSdk& launch(std::optional<std::string> forced = std::nullopt) {
+        sdk.reset();
+        AdNetworkSettings s;
+        s.consentFile = folder / "ad_consent.txt";
+        if (forced) EXPECT_FALSE(s.apply("consent.statusAtStart=" + *forced));
+        sdk = std::make_unique<AdSdk>(runtime, s);
+        return *sdk;
+    }
+    // The first form of a launch, answered.
+    void answer(const char* button) {
+        sdk->consent().requestConsentInfoUpdate({}, nullptr);
+        runtime.runFrames(3);
+        sdk->consent().loadAndShowConsentFormIfRequired(nullptr);
+        runtime.runFrames(3);
+        SceneObject* b = runtime.find(std::string("AdOverlay/Consent/") + button);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(events.clickObject(*b).ok());
+        runtime.runFrames(2);
+    }
+
+    std::filesystem::path folder;
+    Runtime runtime;
+    os::FakeOs fakeOs;
+    ui::EventSystem events{runtime};
+    std::unique_ptr<AdSdk> sdk;
+};
+
+TEST_F(ConsentMemory, TheAnswerOfOneLaunchIsTheStatusOfTheNext) {
+    launch();
+    EXPECT_EQ(sdk->consent().consentStatus(), ConsentStatus::NotYetDetermined);
+    answer("Consent");
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::Obtained);
+
+    sdk->consent().showPrivacyOptionsForm(nullptr);
+    ASSERT_TRUE(events.clickObject(*runtime.find("AdOverlay/PrivacyOptions/Decline")).ok());
+    runtime.runFrames(2);
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::Required) << "the changed answer is kept";
+    EXPECT_FALSE(sdk->consent().canRequestAds());
+
+    EXPECT_EQ(launch("not-required").consent().consentStatus(), ConsentStatus::NotRequired)
+        << "a status asked for on the command line wins";
+    sdk->consent().reset();
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::NotYetDetermined) << "reset forgets";
+}
+
+TEST_F(ConsentMemory, ADeclineIsKeptAndNotAskedForAgainAndAnUnreadableAnswerAsksAgain) {
+    launch();
+    answer("Decline");
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::Required);
+    std::optional<AdError> error;
+    sdk->consent().loadAndShowConsentFormIfRequired([&](std::optional<AdError> e) { error = e; });
+    runtime.runFrames(3);
+    EXPECT_EQ(runtime.find("AdOverlay/Consent"), nullptr) << "no dialog for a player who said no";
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, AdErrorCode::UserDeclined);
+    {
+        std::ofstream(folder / "ad_consent.txt") << "maybe\n";
+    }
+    LogCapture log;
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::NotYetDetermined);
+    EXPECT_TRUE(log.contains("holds no answer"));
 }
 
 }  // namespace

@@ -108,3 +108,22 @@ TEST_F(AnalyticsTest, TheDependencyCheckAnswersOnAWorkerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no service running the game talks to an idle one, as to every other seam: its events go
+// nowhere, and the dependency check says once that there is nothing to ask.
+TEST(AnalyticsIdle, WithNoServiceEventsGoNowhereAndTheCheckSaysWhy) {
+    ASSERT_FALSE(platform::analytics::Analytics::hasCurrent());
+    auto& idle = platform::analytics::Analytics::current();
+    idle.logEvent("Mode1LevelStart0");
+    EXPECT_TRUE(idle.events().empty());
+    platform::LogCapture log;
+    bool answered = false;
+    idle.checkAndFixDependencies([&](platform::analytics::DependencyStatus) { answered = true; });
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(log.contains("no analytics service is running"));
+    EXPECT_FALSE(platform::analytics::Analytics::hasCurrent()) << "the idle one never becomes current";
+}
+
+}  // namespace

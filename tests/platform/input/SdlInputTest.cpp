@@ -100,11 +100,12 @@ protected:
     void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
     void frame() { rt.frame(); }
 
-    std::vector<bool> focus;
+    std::vector<bool> focus, visibility;
     int quits = 0, resizes = 0, exposures = 0;
     Runtime rt;
     SdlInput backend{{[this](bool f) { focus.push_back(f); }, [this] { ++quits; },
-                      [this] { ++resizes; }, [this] { ++exposures; }}};
+                      [this] { ++resizes; }, [this] { ++exposures; },
+                      [this](bool v) { visibility.push_back(v); }}};
     Input input{rt, backend};
 };
 
@@ -319,6 +320,22 @@ TEST_F(SdlInputTest, LosingFocusIsReportedOnceAndLetsGoOfHeldKeys) {
     frame();
     EXPECT_EQ(focus, (std::vector<bool>{false, true}));
     EXPECT_FALSE(input.key(Key::W));
+}
+
+// Clicking into another window is not leaving the app; minimising or hiding it is, and a
+// restore from maximised is no return.
+TEST_F(SdlInputTest, OnlyMinimisingOrHidingLeavesTheAppAndOnlyTheirUndoingReturns) {
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);  // from maximised
+    frame();
+    EXPECT_TRUE(visibility.empty());
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_HIDDEN);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_SHOWN);
+    frame();
+    EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
 }
 
 TEST_F(SdlInputTest, TheWindowsCloseButtonResizeAndExposureReachTheApp) {

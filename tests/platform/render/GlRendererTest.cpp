@@ -1,6 +1,9 @@
 // The GL renderer against golden images of small fixture scenes, drawn offscreen.
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "GlFixture.h"
 #include "GoldenImage.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/ui/BackdropPanel.h"
@@ -122,6 +126,32 @@ TEST_F(GlIntoWindowTest, DrawsTheSamePictureStraightIntoTheWindow) {
     rt.find("Box")->transform().localPosition.x += 0.5f;
     rt.frame();
     EXPECT_TRUE(renderer->drawIfChanged(rt, {240, 160}));
+}
+
+// A sprite that is not there is a note; one that is there but damaged is an error naming the
+// file. Either way a plain panel is drawn.
+TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
+    const fs::path assets = fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
+    fs::create_directories(assets / "sprites");
+    std::ofstream(assets / "sprites" / "damaged.png") << "\x89PNG\r\n\x1a\nnot really";
+    renderer = std::make_unique<render::gl::GlRenderer>(window, assets);
+    ASSERT_TRUE(renderer->ready());
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    image(rt, canvas, "Damaged", {0, 0}, {40, 40}, {1, 1, 1, 1}, "damaged");
+    image(rt, canvas, "Missing", {50, 0}, {40, 40}, {1, 1, 1, 1}, "missing");
+    LogCapture log;
+    drawFrames(rt, {64, 64});
+    fs::remove_all(assets);
+    size_t damaged = 0, missing = 0;
+    for (const auto& line : log.lines()) {
+        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos && line.level == LogLevel::Error)
+            ++damaged;
+        if (line.text.find("missing.png: no such sprite") != std::string::npos && line.level == LogLevel::Info)
+            ++missing;
+    }
+    EXPECT_EQ(damaged, 1u);
+    EXPECT_EQ(missing, 1u);
 }
 
 TEST_F(GlRendererTest, CanvasDrawsPanelsFillsAndText) {

@@ -127,6 +127,26 @@ TEST_F(LayoutTest, CanvasScalesToTheScreenByMixingWidthAndHeight) {
     }
 }
 
+// Expand keeps the whole reference layout on screen in any window shape: a HUD laid out along
+// the top of 1280x720 still fits, side by side, in a portrait or narrow window.
+TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceLayoutOnScreen) {
+    canvas.screenMatchMode = platform::ui::ScreenMatchMode::Expand;
+    RectTransform& left = add(root, {0, 1}, {0, 1}, {0, 1}, {30, -20}, {280, 64});
+    RectTransform& middle = add(root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {240, 72});
+    RectTransform& right = add(root, {1, 1}, {1, 1}, {1, 1}, {-30, -20}, {300, 80});
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280), glm::vec2(800, 600), glm::vec2(2560, 1080)}) {
+        UiSettings::setScreenSize(screen);
+        const std::string what = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+        EXPECT_NEAR(canvas.scaleFactor(), std::min(screen.x / 1280, screen.y / 720), 1e-5f) << what;
+        EXPECT_GE(canvas.size().x, 1280 - 1e-3f) << what;
+        EXPECT_GE(canvas.size().y, 720 - 1e-3f) << what;
+        EXPECT_LE(left.screenRect().max.x, middle.screenRect().min.x) << what;
+        EXPECT_LE(middle.screenRect().max.x, right.screenRect().min.x) << what;
+        EXPECT_GE(left.screenRect().min.x, 0) << what;
+        EXPECT_LE(right.screenRect().max.x, screen.x) << what;
+    }
+}
+
 TEST_F(LayoutTest, RefusesAScreenSizeThatIsNotPositive) {
     platform::LogCapture capture;
     UiSettings::setScreenSize({0, 720});

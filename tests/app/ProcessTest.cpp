@@ -1,0 +1,220 @@
+// The real binary as a child process: what a person at a terminal, or a service manager
+// sending signals, gets from it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class Child {
+public:
+    // Starts the game with `args`; its standard input is a pipe we write to.
+    explicit Child(std::vector<std::string> args) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> argv;
+            std::string game = DUNECREST_GAME;
+            argv.push_back(game.data());
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(game.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+        fcntl(stdout_, F_SETFL, O_NONBLOCK);
+    }
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(stdin_);
+        close(stdout_);
+    }
+    void type(const std::string& text) { EXPECT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void signal(int s) { kill(pid_, s); }
+    // The exit code (128 + n for signal n), or -1 when it did not end within `limit`.
+    int wait(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            drain();
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                drain();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+    // CPU seconds the child has used so far, from /proc.
+    double cpuSeconds() const {
+        FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+        if (!f) return -1;
+        char buf[2048] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string s(buf, n);
+        size_t at = s.rfind(')');
+        std::vector<std::string> fields;
+        for (size_t i = at + 2; i < s.size();) {
+            size_t j = s.find(' ', i);
+            fields.push_back(s.substr(i, j - i));
+            if (j == std::string::npos) break;
+            i = j + 1;
+        }
+        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+        return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / sysconf(_SC_CLK_TCK);
+    }
+    std::string output() {
+        drain();
+        return out_;
+    }
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+private:
+    void drain() {
+        char buf[4096];
+        for (ssize_t n; (n = read(stdout_, buf, sizeof buf)) > 0;) out_.append(buf, static_cast<size_t>(n));
+    }
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1;
+    bool exited_ = false;
+    std::string out_;
+};
+
+class Process : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("dunecrest-process-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(data);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override { fs::remove_all(data); }
+    fs::path script(const std::string& text) {
+        const fs::path p = data / "script.txt";
+        std::ofstream(p, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        return p;
+    }
+    fs::path data;
+};
+
+// Headless from a terminal (here a pipe): typed commands are taken, and waiting for them costs
+// next to no CPU because frames are paced.
+TEST_F(Process, HeadlessWithoutAScriptTakesTypedCommandsAndIdles) {
+    Child game({"--headless", "--scene", "Demo", "--data-dir", data.string()});
+    game.type("print scene\n");
+    std::this_thread::sleep_for(1500ms);
+    const double before = game.cpuSeconds();
+    std::this_thread::sleep_for(2s);
+    const double used = game.cpuSeconds() - before;
+    game.type("quit\n");
+    EXPECT_EQ(game.wait(5s), 0);
+    EXPECT_NE(game.output().find("scene = Demo"), std::string::npos) << game.output();
+    EXPECT_LT(used, 0.6) << "two seconds of waiting for commands spun the CPU";
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    const char* afterLine;  // sent once the game has printed this
+    std::chrono::milliseconds after;
+};
+class Signals : public Process, public ::testing::WithParamInterface<SignalCase> {};
+
+// A signal during a long script or during the level's load ends the game at the next frame or
+// within the load, with the store closed and what was saved before still there.
+TEST_P(Signals, EndTheGameCleanlyWithTheSignalsExitCode) {
+    const auto p = script("store set Marker int 7\nprint store Marker\nload MainScene\nprint scene\nseconds 100000\n");
+    Child game({"--headless", "--data-dir", data.string(), "--script", p.string()});
+    ASSERT_TRUE(game.waitForOutput(GetParam().afterLine, 20s)) << game.output();
+    std::this_thread::sleep_for(GetParam().after);
+    game.signal(GetParam().signal);
+    EXPECT_EQ(game.wait(3s), 128 + GetParam().signal) << game.output();
+    Child check({"--headless", "--data-dir", data.string(), "--script",
+                 script("expect store Marker == 7\n").string()});
+    EXPECT_EQ(check.wait(20s), 0) << check.output();
+}
+INSTANTIATE_TEST_SUITE_P(Moments, Signals,
+                         ::testing::Values(SignalCase{"TermDuringTheLoad", SIGTERM, "store Marker = 7", 20ms},
+                                           SignalCase{"TermDuringTheScript", SIGTERM, "scene = MainScene", 300ms},
+                                           SignalCase{"InterruptDuringTheScript", SIGINT, "scene = MainScene", 300ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Bad command lines and inputs get a message that says what is wrong, and a failing exit code.
+TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
+    const fs::path noSettings = data / "assets";
+    fs::create_directories(noSettings / "scenes");
+    std::ofstream(noSettings / "scenes" / "Demo.json") << R"({"name": "Demo"})";
+    struct Row {
+        std::vector<std::string> args;
+        const char* message;
+        bool fails;
+    };
+    const Row rows[] = {
+        {{"--frames", "-1"}, "must be a count from 0 to 2147483647, got -1", true},
+        {{"--frames", "abc"}, "\"abc\" is not a number", true},
+        {{"--data-dir", ""}, "--data-dir: must name a folder", true},
+        {{"--ads", "countdown.appOpen=3e9"}, "is not a number of seconds from 0 to 600", true},
+        {{"--ads", "fill.everything=always"}, "unknown ad setting", true},
+        {{"--assets", noSettings.string(), "--scene", "Demo", "--frames", "1"}, "game.json: cannot be read", false},
+        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 19)).string()}, "unknown command \"foo\\x00bar\"", true},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = {"--headless"};
+        if (std::find(r.args.begin(), r.args.end(), "--data-dir") == r.args.end()) {
+            args.push_back("--data-dir");
+            args.push_back(data.string());
+        }
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        if (std::find(r.args.begin(), r.args.end(), "--script") == r.args.end() &&
+            std::find(r.args.begin(), r.args.end(), "--frames") == r.args.end()) {
+            args.push_back("--frames");
+            args.push_back("1");
+        }
+        Child game(args);
+        const int code = game.wait(20s);
+        SCOPED_TRACE(r.args.front() + " " + r.args.back());
+        EXPECT_NE(game.output().find(r.message), std::string::npos) << game.output();
+        if (r.fails) EXPECT_NE(code, 0);
+        else EXPECT_EQ(code, 0);
+    }
+}
+
+}  // namespace
