@@ -19,6 +19,7 @@
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/runtime/Schema.h"
 #include "platform/runtime/StopRequest.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
@@ -49,6 +50,7 @@ int msSinceStart() {
 
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
+      settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
       dataDir_(platform::store::dataDirectory(options_.dataDir)),
       store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
       os_(dataDir_),
@@ -69,7 +71,6 @@ GameApp::GameApp(Options options)
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);
     runtime_.addSystem(physics_);
-    settings_ = GameSettings::read(options_.assets / "settings" / "game.json");
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
     game::addGameSounds(audio_);
@@ -96,7 +97,9 @@ bool GameApp::windowed() const {
 
 std::unique_ptr<GameWindow> GameApp::openWindow() {
     if (!windowed()) return nullptr;
-    return GameWindow::open({}, windowError_);
+    GameWindow::Settings shown;
+    shown.fill = settings_.background;
+    return GameWindow::open(shown, windowError_);
 }
 
 platform::input::InputBackend& GameApp::chooseInput() {
@@ -126,6 +129,7 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
     auto gl =
         std::make_unique<platform::render::gl::GlRenderer>(window_->sdlWindow(), options_.assets);
     if (!gl->ready()) return nullptr;  // it has said why
+    gl->setBackground(settings_.background);
     return gl;
 }
 
@@ -181,6 +185,8 @@ void GameApp::show() {
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
     const auto file = options_.assets / "settings" / "ads.json";
     auto settings = platform::ads::AdNetworkSettings::load(file);  // says what is wrong with it
+    settings.creatives =
+        platform::ads::AdCreatives::load(options_.assets / "settings" / "ad_creatives.json");
     for (const auto& assignment : options_.adSettings)
         if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
     // The device's consent store: the player's answer outlives the process.
@@ -202,6 +208,10 @@ GameSettings GameSettings::read(const std::filesystem::path& file) {
     }
     if (auto it = j.find("startScene"); it != j.end() && it->is_string()) s.startScene = it->get<std::string>();
     else platform::Log::warning(file.string() + ": no \"startScene\"; starting on " + s.startScene);
+    if (auto it = j.find("background"); it != j.end()) {
+        if (std::string why = platform::codec::readColor(*it, s.background); !why.empty())
+            platform::Log::warning(file.string() + ": \"background\": " + why + "; left as it was");
+    }
     if (auto it = j.find("debugKeys"); it != j.end()) {
         if (it->is_boolean()) s.debugKeys = it->get<bool>();
         else platform::Log::warning(file.string() + ": \"debugKeys\" must be true or false; left off");

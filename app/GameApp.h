@@ -45,9 +45,11 @@ struct Options {
     platform::store::SqliteStore::Options store;
 };
 
-// data/settings/game.json: where the game starts, and developer switches (off unless set).
+// data/settings/game.json: where the game starts, the background of the window and of the
+// start-up and loading screens, and developer switches (off unless set).
 struct GameSettings {
     std::string startScene = "Demo";
+    platform::Color background{0.2f, 0.13f, 0.08f, 1};
     bool debugKeys = false;
     static GameSettings read(const std::filesystem::path& file);
 };
@@ -97,8 +99,8 @@ private:
     bool quitting() const;
 
     Options options_;
-    GameSettings settings_;
     platform::LogCapture log_{true};  // first, so it sees the store open and the first scene load
+    GameSettings settings_;           // before the window, which opens in its background
     std::filesystem::path dataDir_;    // resolved (and created) once
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;

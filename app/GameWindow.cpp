@@ -67,8 +67,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& settings, std::stri
             return nullptr;
         }
     }
-    w->window_ = platform::render::gl::createGameWindow(settings.title, settings.size.x,
-                                                        settings.size.y, settings.hidden);
+    w->window_ = platform::render::gl::createGameWindow(
+        settings.title, settings.size.x, settings.size.y, settings.hidden, settings.fill);
     if (!w->window_) {
         error = std::string("no OpenGL 3.3 window (") + SDL_GetError() + ")";
         return nullptr;

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
+
+#include "platform/runtime/Color.h"
 
 struct SDL_Window;
 
@@ -18,6 +21,7 @@ public:
         std::string title = "Dunecrest";
         glm::ivec2 size{1280, 720};
         bool hidden = false;  // screenshots without a window on screen
+        std::optional<platform::Color> fill;  // what a shown window shows before the first frame
     };
 
     // Null, with `error` saying why, when there is no display to open on.

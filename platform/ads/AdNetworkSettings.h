@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AdCreative.h"
 #include "AdTypes.h"
 #include "platform/os/Os.h"
 
@@ -108,6 +109,9 @@ struct AdNetworkSettings {
 
     bool videoSupported = true;
     bool videoInitializationFails = false;
+
+    // What the ads show. Not keys: a list of its own, read by AdCreatives::load.
+    AdCreatives creatives;
 
     FillRule& fill(AdFormat format);
     const FillRule& fill(AdFormat format) const;

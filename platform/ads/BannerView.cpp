@@ -1,11 +1,10 @@
 #include "BannerView.h"
 
+#include "AdPanels.h"
 #include "AdSdk.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 
 namespace platform::ads {
 
@@ -29,12 +28,6 @@ glm::vec2 corner(AdPosition position) {
             return {0.5f, 0.5f};
     }
     return {1, 1};
-}
-
-std::string describe(AdSize size, const std::string& adUnit) {
-    const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
-    const char* kind = size == AdSize::mediumRectangle() ? "medium rectangle " : "banner ";
-    return "Ad \u00b7 " + std::string(kind) + dims + " \u00b7 " + adUnit;
 }
 
 }  // namespace
@@ -146,25 +139,14 @@ void BannerView::refreshPanel() {
 
 void BannerView::makePanel() {
     if (!AdSdk::hasCurrent()) return;
-    SceneObject& p =
-        AdSdk::current().network().bannerLayer().createChild("Banner" + std::to_string(number_));
+    auto& net = AdSdk::current().network();
+    SceneObject& p = net.bannerLayer().createChild("Banner" + std::to_string(number_));
     p.setActive(false);
     auto& rt = p.addComponent<ui::RectTransform>();
     rt.anchorMin = rt.anchorMax = rt.pivot = corner(position_);
     rt.anchoredPosition = {0, 0};
     rt.sizeDelta = {static_cast<float>(size_.width), static_cast<float>(size_.height)};
-    p.addComponent<ui::Image>().color = {0.93f, 0.92f, 0.86f, 1};
-    SceneObject& l = p.createChild("Label");
-    auto& lrt = l.addComponent<ui::RectTransform>();
-    lrt.anchorMin = {0, 0};
-    lrt.anchorMax = {1, 1};
-    lrt.sizeDelta = {0, 0};
-    auto& t = l.addComponent<ui::Text>();
-    t.text = describe(size_, adUnit_);
-    t.fontSize = size_.height >= 100 ? 20 : 14;
-    t.alignment = ui::TextAlignment::MiddleCenter;
-    t.color = {0.15f, 0.15f, 0.15f, 1};
-    t.raycastTarget = false;
+    AdPanels::banner(p, size_, net.nextCreative(AdFormat::Banner), net.settings().creatives.button);
     panel_.reset(&p);
 }
 

@@ -13,11 +13,11 @@
 namespace platform::ads {
 
 // A banner: made by AdSdk::createBanner, held by the game as a shared_ptr. It shows nothing
-// until it has loaded and been shown; then it is a labelled panel of its size at its position
-// ("Ad · banner 320x50 · <ad unit>", object AdOverlay/Banners/Banner<n>). show() and hide()
-// change visibility at once; a hidden banner stays hidden after loading; destroy() removes the
-// panel and makes every later call do nothing. Loading happens in the background: the panel appears
-// (if shown) once the load completes, after latency.seconds.
+// until it has loaded and been shown; then it is a panel of its size at its position showing
+// the network's next creative (object AdOverlay/Banners/Banner<n>, the headline in its Label).
+// show() and hide() change visibility at once; a hidden banner stays hidden after loading;
+// destroy() removes the panel and makes every later call do nothing. Loading happens in the
+// background: the panel appears (if shown) once the load completes, after latency.seconds.
 //
 // Calls made after the ad service has gone do nothing.
 class BannerView : public std::enable_shared_from_this<BannerView> {

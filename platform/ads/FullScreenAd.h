@@ -22,9 +22,10 @@ namespace platform::ads {
 // raises the show-failed event instead, and the ad is used up as well, unless it was never
 // loaded or only had to wait for another ad on screen.
 //
-// The Close button works at any time. An interstitial's or app-open ad's countdown ("Close in
-// 3") only says when the auto viewer closes it; a rewarded ad's ("Reward in 5") must run out for
-// the reward to be earned, and closing it earlier earns nothing.
+// As on a phone, Close shows only once the countdown has run out ("Close in 3"; a rewarded ad's
+// "Reward in 5" must run out for the reward), and the auto viewer closes interstitials and
+// app-open ads then. A rewarded ad that ends earlier (the auto viewer closing it early, the
+// overlay taken down) earns nothing.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
     FullScreenAd(AdFormat format, std::string adUnit);

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdPanels.h"
 #include "platform/os/Os.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace platform::ads {
@@ -39,66 +37,6 @@ std::string_view panelName(AdFormat format) {
             return "Banner";
     }
     return "Ad";
-}
-
-std::string_view formatTitle(AdFormat format) {
-    switch (format) {
-        case AdFormat::Interstitial:
-            return "Interstitial ad";
-        case AdFormat::RewardedInterstitial:
-            return "Rewarded video";
-        case AdFormat::AppOpen:
-            return "App open ad";
-        case AdFormat::Video:
-            return "Video ad";
-        case AdFormat::Banner:
-            return "Banner";
-    }
-    return "Ad";
-}
-
-ui::RectTransform& place(SceneObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                         glm::vec2 position, glm::vec2 size) {
-    auto& rt = o.addComponent<ui::RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.pivot = pivot;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return rt;
-}
-
-void fill(SceneObject& o) {
-    place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
-ui::Text& label(SceneObject& parent, std::string name, std::string text, int fontSize,
-                glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    SceneObject& o = parent.createChild(std::move(name));
-    place(o, anchor, anchor, {0.5f, 0.5f}, position, size);
-    auto& t = o.addComponent<ui::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.alignment = ui::TextAlignment::MiddleCenter;
-    t.raycastTarget = false;
-    return t;
-}
-
-ui::Button& button(SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
-                   glm::vec2 position, glm::vec2 size, Color color) {
-    SceneObject& o = parent.createChild(std::move(name));
-    place(o, anchor, anchor, {0.5f, 0.5f}, position, size);
-    o.addComponent<ui::Image>().color = color;
-    auto& b = o.addComponent<ui::Button>();
-    SceneObject& l = o.createChild("Label");
-    fill(l);
-    auto& t = l.addComponent<ui::Text>();
-    t.text = std::move(text);
-    t.fontSize = 28;
-    t.alignment = ui::TextAlignment::MiddleCenter;
-    t.color = {0.1f, 0.1f, 0.1f, 1};
-    t.raycastTarget = false;
-    return b;
 }
 
 }  // namespace
@@ -219,59 +157,40 @@ SceneObject& SimulatedNetwork::bannerLayer() {
     return o.createChild("Banners");
 }
 
+AdCreative SimulatedNetwork::nextCreative(AdFormat format) {
+    // Banners and full-screen ads take the list in turn apart, so what one kind shows never
+    // depends on how many of the other came first.
+    return settings_.creatives.pick(creativeTurns_[format == AdFormat::Banner ? 0 : 1]++);
+}
+
 SceneObject& SimulatedNetwork::makeFullScreenPanel(const Presentation& p) {
-    SceneObject& panel = ensureOverlay().createChild(std::string(panelName(p.format)));
-    fill(panel);
-    // Opaque and hit-testable: nothing of the game can be clicked through the ad.
-    panel.addComponent<ui::Image>().color = {0.06f, 0.07f, 0.1f, 0.97f};
-    panel.addComponent<ui::BackdropPanel>();
-    label(panel, "Format", std::string(formatTitle(p.format)), 56, {0.5f, 1}, {0, -120}, {900, 80});
-    label(panel, "AdUnit", p.adUnit, 24, {0.5f, 1}, {0, -190}, {900, 40});
-    panel_.countdownText =
-        Ref<ui::Text>(&label(panel, "Countdown", "", 32, {0.5f, 0.5f}, {0, -40}, {600, 50}));
+    const auto shown = AdPanels::fullScreen(ensureOverlay(), std::string(panelName(p.format)),
+                                            nextCreative(p.format), settings_.creatives.button);
+    panel_.countdownText = Ref<ui::Text>(shown.countdown);
     std::weak_ptr<char> alive = alive_;
-    button(panel, "Visit", "Learn more", {0.5f, 0.5f}, {0, 60}, {360, 90}, {0.95f, 0.8f, 0.3f, 1})
-        .addClickListener([this, alive] {
-            if (alive.expired() || !panelUp_ || !panel_.presentation.onClick) return;
-            auto onClick = panel_.presentation.onClick;
-            onClick();
-        });
-    button(panel, "Close", "Close", {1, 1}, {-80, -50}, {140, 64}, {0.9f, 0.9f, 0.9f, 1})
-        .addClickListener([this, alive] {
-            if (!alive.expired()) closePanel(true);
-        });
-    return panel;
+    shown.visit->addClickListener([this, alive] {
+        if (alive.expired() || !panelUp_ || !panel_.presentation.onClick) return;
+        auto onClick = panel_.presentation.onClick;
+        onClick();
+    });
+    // As on a phone, the ad cannot be closed before its countdown has run out; Close is not
+    // even shown until then (updateCountdownText), this covers a click made some other way.
+    shown.close->addClickListener([this, alive] {
+        if (!alive.expired() && panelUp_ && panel_.remaining <= 0) closePanel(true);
+    });
+    return *shown.panel;
 }
 
 SceneObject& SimulatedNetwork::makeDialog(bool privacyOptions) {
-    SceneObject& dialog =
-        ensureOverlay().createChild(privacyOptions ? "PrivacyOptions" : "Consent");
-    fill(dialog);
-    dialog.addComponent<ui::Image>().color = {0, 0, 0, 0.6f};
-    dialog.addComponent<ui::BackdropPanel>();
-    SceneObject& box = dialog.createChild("Box");
-    place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 420});
-    box.addComponent<ui::Image>().color = {0.97f, 0.97f, 0.95f, 1};
-    auto& title = label(dialog, "Title", privacyOptions ? "Privacy options" : "Your privacy", 40,
-                        {0.5f, 0.5f}, {0, 150}, {600, 60});
-    title.color = {0.1f, 0.1f, 0.1f, 1};
-    auto& message = label(dialog, "Message",
-                          "Dunecrest and its ad partners would like to use your data to show you "
-                          "personalised ads. You can change your choice at any time in Settings.",
-                          22, {0.5f, 0.5f}, {0, 50}, {600, 120});
-    message.color = {0.2f, 0.2f, 0.2f, 1};
+    const auto form = AdPanels::consentDialog(ensureOverlay(), privacyOptions);
     std::weak_ptr<char> alive = alive_;
-    button(dialog, "Consent", "Consent", {0.5f, 0.5f}, {-140, -120}, {240, 72},
-           {0.3f, 0.6f, 1.0f, 1})
-        .addClickListener([this, alive] {
-            if (!alive.expired()) answerDialog(true);
-        });
-    button(dialog, "Decline", "Decline", {0.5f, 0.5f}, {140, -120}, {240, 72},
-           {0.85f, 0.85f, 0.85f, 1})
-        .addClickListener([this, alive] {
-            if (!alive.expired()) answerDialog(false);
-        });
-    return dialog;
+    form.consent->addClickListener([this, alive] {
+        if (!alive.expired()) answerDialog(true);
+    });
+    form.decline->addClickListener([this, alive] {
+        if (!alive.expired()) answerDialog(false);
+    });
+    return *form.dialog;
 }
 
 bool SimulatedNetwork::present(Presentation presentation) {
@@ -332,13 +251,11 @@ void SimulatedNetwork::answerDialog(bool consented) {
 }
 
 void SimulatedNetwork::updateCountdownText() {
-    ui::Text* t = panel_.countdownText.get();
-    if (!t) return;
-    const int seconds = static_cast<int>(std::ceil(panel_.remaining - 1e-9));
-    if (panel_.presentation.rewarded)
-        t->setText(seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned");
-    else
-        t->setText(seconds > 0 ? "Close in " + std::to_string(seconds) : "You may close the ad");
+    if (SceneObject* panel = panel_.object.get())
+        if (SceneObject* close = panel->find("Close")) close->setActive(panel_.remaining <= 0);
+    if (ui::Text* t = panel_.countdownText.get())
+        t->setText(AdPanels::countdownText(panel_.presentation.format, panel_.presentation.rewarded,
+                                           panel_.remaining));
 }
 
 void SimulatedNetwork::tickPanel() {

@@ -57,13 +57,17 @@ private:
 // The overlay is one root object, "AdOverlay", with a canvas above everything (sort order
 // 30000), kept across scene loads and made on first use:
 //   AdOverlay/Banners/Banner<n>            a banner panel (n counts banners from 1), with
-//                                          child Label; Banners stays below full-screen panels
+//                                          children Label (the headline), Action and TestAd;
+//                                          Banners stays below full-screen panels
 //   AdOverlay/Interstitial, AdOverlay/RewardedInterstitial, AdOverlay/AppOpen, AdOverlay/Video
-//                                          a full-screen panel, with children Format, AdUnit,
-//                                          Countdown, Visit (a click on the ad) and Close
+//                                          a full-screen panel, with children Art, Advertiser,
+//                                          Headline, Visit (a click on the ad), TestAd,
+//                                          Countdown and Close (shown once the countdown has
+//                                          run out)
 //   AdOverlay/Consent, AdOverlay/PrivacyOptions
 //                                          the consent dialog, with children Title, Message,
 //                                          Consent and Decline
+// What the ads show comes from settings().creatives (AdPanels draws them).
 // Only one full-screen panel or dialog is up at a time; it is destroyed when it closes.
 //
 // Everything here runs on the main thread, except post(), which any thread may call.
@@ -101,6 +105,9 @@ public:
     // Draws whether an ad of this format fills for this unit (test units: see the settings).
     bool decideFill(AdFormat format, std::string_view adUnit, bool testMode = false);
     bool decideShowFailure();
+    // The creative the next ad of this format shows: banners take the list in turn, and so do
+    // the full-screen formats together.
+    AdCreative nextCreative(AdFormat format);
 
     // The overlay root, made on first use, and the object banners go under.
     SceneObject& ensureOverlay();
@@ -170,6 +177,7 @@ private:
     std::deque<Pending> queue_;
     std::atomic<uint64_t> frame_{0};
     uint64_t draws_[6] = {};
+    uint64_t creativeTurns_[2] = {};  // banners, full-screen ads
 };
 
 }  // namespace platform::ads

@@ -49,9 +49,9 @@ public:
 };
 
 // The second video-ad network: VideoNetwork::current(). It shares AdSdk's simulated network
-// (fill.video, latency, failures, the overlay: a shown video is AdOverlay/Video with Format,
-// AdUnit, Countdown "Reward in 5", Visit and Close; watched to the end of countdown.video it
-// completes as Completed, closed earlier as Skipped).
+// (fill.video, latency, failures, the overlay: a shown video is AdOverlay/Video with Countdown
+// "Ad ends in 5", Visit and Close; watched to the end of countdown.video it completes as
+// Completed, ended earlier as Skipped).
 //
 // Listeners are never owned, and a listener that is gone is never called:
 //  - pass a component (or anything deriving from platform::Lifetime) by pointer: it is held

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/runtime/Color.h"
+
 namespace platform {
 class Runtime;
 }
@@ -33,6 +35,8 @@ public:
     // not.
     virtual std::string screenshot(const std::filesystem::path& file) = 0;
     virtual RenderStats lastFrame() const = 0;
+    // What a frame without a camera shows behind the interface (start-up and loading screens).
+    virtual void setBackground(Color) {}
 };
 
 }  // namespace platform::render

@@ -131,6 +131,31 @@ bool readColor(const Json& j, Color& out, FieldContext& ctx) {
     return false;
 }
 
+namespace {
+
+// Keeps what a reader had to say about one value of a settings file.
+class ValueProblem : public FieldContext {
+public:
+    void fail(std::string message) override { message_ = std::move(message); }
+    void deferReference(std::string, std::function<std::string(SceneObject*)>) override {}
+    const TypeInfo* findType(std::string_view) const override { return nullptr; }
+    std::string message_;
+};
+
+}  // namespace
+
+std::string readAssetName(const Json& j, AssetName& out) {
+    ValueProblem p;
+    readAssetName(j, out, p);
+    return p.message_;
+}
+
+std::string readColor(const Json& j, Color& out) {
+    ValueProblem p;
+    readColor(j, out, p);
+    return p.message_;
+}
+
 Json writeRef(const SceneObject* object) { return object ? Json(object->path()) : Json(nullptr); }
 
 Json writeObjectRefOf(const Component* component) {

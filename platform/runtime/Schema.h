@@ -71,6 +71,10 @@ bool readAssetName(const Json& j, AssetName& out, FieldContext& ctx);
 // Asset names become paths under data/: plain segments of letters, digits, _-. and spaces.
 bool isValidAssetName(std::string_view name);
 bool readColor(const Json& j, Color& out, FieldContext& ctx);
+// The same two readers for settings files, which are not scenes: why the value is not one, or
+// empty when it is (and `out` has it).
+std::string readAssetName(const Json& j, AssetName& out);
+std::string readColor(const Json& j, Color& out);
 Json writeRef(const SceneObject* object);
 bool readBinding(const Json& j, Binding& out, FieldContext& ctx);
 Json writeBinding(const Binding& b);

@@ -180,6 +180,15 @@ Shape Shape::rotated(glm::vec2 pivot, float degrees) const {
         boundsOf(corners, 0.0f));
 }
 
+Shape Shape::scaled(glm::vec2 pivot, float factor) const {
+    // Distances scale with the shape, which keeps them honest.
+    return Shape(
+        [a = distance_, pivot, factor](glm::vec2 p) {
+            return a(pivot + (p - pivot) / factor) * factor;
+        },
+        Box{pivot + (bounds_.min - pivot) * factor, pivot + (bounds_.max - pivot) * factor});
+}
+
 Shape Shape::mirroredX(float axis) const {
     Box b{{2.0f * axis - bounds_.max.x, bounds_.min.y},
           {2.0f * axis - bounds_.min.x, bounds_.max.y}};

@@ -48,6 +48,8 @@ public:
     Shape grown(float amount) const;
     Shape moved(glm::vec2 offset) const;
     Shape rotated(glm::vec2 pivot, float degrees) const;
+    // Scales about a point by a factor above zero: one drawing at several sizes.
+    Shape scaled(glm::vec2 pivot, float factor) const;
     // Reflects about the vertical line x = axis.
     Shape mirroredX(float axis) const;
 

@@ -1,75 +1,22 @@
 #include "SpriteCatalog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/common.hpp>
+
+#include "AdArt.h"
+#include "Palette.h"
 
 namespace tools::sprites {
 
 namespace {
 
 using glm::vec2;
-
-Rgba hex(std::uint32_t rgb, float alpha = 1.0f) {
-    return Rgba(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(rgb & 0xFF) / 255.0f, alpha);
-}
-
-Rgba grey(float v, float alpha = 1.0f) {
-    return Rgba(v, v, v, alpha);
-}
-
-// The desert palette, with cold accents kept for snow and ice.
-namespace palette {
-const Rgba sandLight = hex(0xF7E7C1);
-const Rgba sand = hex(0xE9C98F);
-const Rgba sandDark = hex(0xC99D5E);
-const Rgba orangeLight = hex(0xF9A94B);
-const Rgba orange = hex(0xEE8222);
-const Rgba orangeDeep = hex(0xC2531A);
-const Rgba rust = hex(0x96391A);
-const Rgba brown = hex(0x6E4122);
-const Rgba brownDark = hex(0x3B2314);
-const Rgba ink = hex(0x24160D);
-const Rgba goldLight = hex(0xFFE68A);
-const Rgba gold = hex(0xF6C12F);
-const Rgba goldDeep = hex(0xCF8A12);
-const Rgba metalLight = hex(0xC9BBA8);
-const Rgba metal = hex(0x8F8172);
-const Rgba metalDark = hex(0x5A4E44);
-const Rgba green = hex(0x62B23F);
-const Rgba greenDeep = hex(0x3C7A2A);
-const Rgba greenLight = hex(0xB9E09A);
-const Rgba red = hex(0xD43B2B);
-const Rgba redDeep = hex(0x8E2218);
-const Rgba iceLight = hex(0xE2F5FD);
-const Rgba ice = hex(0x8ED3F1);
-const Rgba iceDeep = hex(0x2F78B8);
-const Rgba iceDark = hex(0x1B4A7A);
-const Rgba white = hex(0xFFFFFF);
-}  // namespace palette
-
-Paint vertical(float top, Rgba topColour, float bottom, Rgba bottomColour) {
-    return linearPaint({0.0f, top}, topColour, {0.0f, bottom}, bottomColour);
-}
-
-// A soft shadow: a few widening layers, faint each.
-void dropShadow(Canvas& c, const Shape& shape, vec2 offset, float alpha = 0.28f) {
-    for (int i = 0; i < 3; ++i)
-        c.fill(shape.moved(offset).grown(static_cast<float>(i) * 1.5f),
-               Rgba(0.0f, 0.0f, 0.0f, alpha / 2.2f));
-}
-
-// Shadow, dark outline, then the body: the house style for icons.
-void outlined(Canvas& c, const Shape& shape, float outline, Rgba outlineColour, const Paint& body,
-              vec2 shadowOffset = {0.0f, 3.0f}) {
-    dropShadow(c, shape.grown(outline), shadowOffset);
-    c.fill(shape.grown(outline), outlineColour);
-    c.fill(shape, body);
-}
 
 // A glossy round button in the given colours (pause and settings).
 void roundButton(Canvas& c, vec2 centre, float radius) {
@@ -436,6 +383,26 @@ void drawModeUnlocked(Canvas& c) {
     drawSnowflake(c, m, 37, palette::white);
 }
 
+// A stocky 4x4 in profile, facing right: boxy cabin, spare wheel on the back, roof rack, big
+// tyres. Where the success banner has it; the title moves and scales it.
+Shape fourByFourBody() {
+    return Shape::roundedBox({190, 52}, {66, 13}, 5)
+        .united(Shape::polygon({{150, 42}, {154, 20}, {220, 20}, {234, 42}}).grown(2))
+        .united(Shape::roundedBox({120, 46}, {6, 13}, 3))
+        .united(Shape::capsule({156, 14}, {216, 14}, 2))
+        .united(Shape::capsule({164, 14}, {164, 20}, 1.5f))
+        .united(Shape::capsule({208, 14}, {208, 20}, 1.5f))
+        .united(Shape::roundedBox({258, 56}, {5, 4}, 2));
+}
+
+Shape fourByFourWindows() {
+    return Shape::polygon({{158, 40}, {160, 26}, {184, 26}, {184, 40}})
+        .united(Shape::polygon({{190, 40}, {190, 26}, {216, 26}, {226, 40}}));
+}
+
+const vec2 kFourByFourWheels[] = {{152, 68}, {228, 68}};
+constexpr float kFourByFourWheelRadius = 19;
+
 void drawSuccessBanner(Canvas& c) {
     Shape frame = Shape::roundedBox({256, 48}, {252, 44}, 18);
     c.fill(frame, palette::brownDark);
@@ -449,30 +416,154 @@ void drawSuccessBanner(Canvas& c) {
         Shape stripe = Shape::polygon({{x + 24, 0}, {x + 40, 0}, {x, 96}, {x - 16, 96}});
         c.fill(stripe.intersected(inner), i % 2 == 0 ? palette::orange : palette::orangeDeep);
     }
-    // A stocky 4x4 in profile: boxy cabin, spare wheel on the back, roof rack, big tyres.
     Rgba body = palette::brownDark;
-    Shape car = Shape::roundedBox({190, 52}, {66, 13}, 5)
-                    .united(Shape::polygon({{150, 42}, {154, 20}, {220, 20}, {234, 42}}).grown(2))
-                    .united(Shape::roundedBox({120, 46}, {6, 13}, 3))
-                    .united(Shape::capsule({156, 14}, {216, 14}, 2))
-                    .united(Shape::capsule({164, 14}, {164, 20}, 1.5f))
-                    .united(Shape::capsule({208, 14}, {208, 20}, 1.5f))
-                    .united(Shape::roundedBox({258, 56}, {5, 4}, 2));
-    Shape windows = Shape::polygon({{158, 40}, {160, 26}, {184, 26}, {184, 40}})
-                        .united(Shape::polygon({{190, 40}, {190, 26}, {216, 26}, {226, 40}}));
+    Shape car = fourByFourBody();
+    Shape windows = fourByFourWindows();
     c.fill(car.moved({0, 3}), Rgba(0, 0, 0, 0.18f));
     c.fill(car.minus(windows), body);
     c.fill(windows, palette::ice * Rgba(1, 1, 1, 0.9f));
     c.fill(Shape::capsule({232, 48}, {240, 48}, 2.5f), palette::goldLight);
-    for (float x : {152.0f, 228.0f}) {
-        c.fill(Shape::circle({x, 68}, 19), palette::ink);
-        c.fill(Shape::ring({x, 68}, 15.5f, 2), hex(0x5A3A26));
-        c.fill(Shape::circle({x, 68}, 7), palette::sand);
-        c.fill(Shape::circle({x, 68}, 2.5f), palette::brown);
+    for (vec2 w : kFourByFourWheels) {
+        c.fill(Shape::circle(w, kFourByFourWheelRadius), palette::ink);
+        c.fill(Shape::ring(w, 15.5f, 2), hex(0x5A3A26));
+        c.fill(Shape::circle(w, 7), palette::sand);
+        c.fill(Shape::circle(w, 2.5f), palette::brown);
     }
     for (auto [at, r] :
          {std::pair{vec2(108, 76), 9.0f}, {vec2(92, 70), 7.0f}, {vec2(80, 78), 5.0f}})
         c.fill(Shape::circle(at, r), Rgba(1, 0.97f, 0.9f, 0.8f));
+}
+
+// Points along an ellipse from one angle to another (either way round): strokes that a
+// circle's arc cannot draw.
+std::vector<vec2> ellipseArc(vec2 centre, vec2 radii, float fromDegrees, float toDegrees) {
+    const int steps = std::max(2, static_cast<int>(std::abs(toDegrees - fromDegrees) / 6.0f));
+    std::vector<vec2> points;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        points.push_back(centre +
+                         radii * polar({0, 0}, 1, fromDegrees + (toDegrees - fromDegrees) * t));
+    }
+    return points;
+}
+
+std::vector<vec2> joined(std::vector<vec2> a, const std::vector<vec2>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The title's letters as round strokes in a 34 x 54 box (E 30 wide), top-left at `at`.
+constexpr float kLetterHeight = 54;
+float letterWidth(char letter) {
+    return letter == 'E' ? 30.0f : 34.0f;
+}
+
+Shape letterShape(char letter, vec2 at, float stroke) {
+    auto line = [&](std::vector<vec2> points) {
+        for (vec2& p : points) p += at;
+        return Shape::polyline(std::move(points), stroke);
+    };
+    switch (letter) {
+        case 'D':
+            return line(
+                joined(joined({{0, 54}, {0, 0}, {10, 0}}, ellipseArc({10, 27}, {24, 27}, -90, 90)),
+                       {{0, 54}}));
+        case 'U':
+            return line(
+                joined(joined({{0, 0}}, ellipseArc({17, 37}, {17, 17}, 180, 0)), {{34, 0}}));
+        case 'N':
+            return line({{0, 54}, {0, 0}, {34, 54}, {34, 0}});
+        case 'E':
+            return line({{30, 0}, {0, 0}, {0, 54}, {30, 54}}).united(line({{0, 27}, {24, 27}}));
+        case 'C':
+            return line(ellipseArc({19.25f, 27}, {19.25f, 27}, -40, -320));
+        case 'R':
+            return line(joined(joined({{0, 54}, {0, 0}, {14, 0}},
+                                      ellipseArc({14, 14.5f}, {18, 14.5f}, -90, 90)),
+                               {{0, 29}}))
+                .united(line({{12, 29}, {34, 54}}));
+        case 'S':
+            return line(joined(ellipseArc({17, 13.5f}, {16, 13.5f}, -25, -270),
+                               ellipseArc({17, 40.5f}, {17, 13.5f}, -90, 155)));
+        default:  // T
+            return line({{0, 0}, {34, 0}}).united(line({{17, 0}, {17, 54}}));
+    }
+}
+
+// A word of those letters centred on `centreX`, its top at `top`.
+Shape lettering(std::string_view word, float centreX, float top, float stroke, float gap) {
+    float width = -gap;
+    for (char ch : word) width += letterWidth(ch) + gap;
+    float x = centreX - width / 2;
+    std::optional<Shape> all;
+    for (char ch : word) {
+        Shape l = letterShape(ch, {x, top}, stroke);
+        all = all ? all->united(l) : l;
+        x += letterWidth(ch) + gap;
+    }
+    return *all;
+}
+
+// The game's title for the start-up and loading screens: a 4x4 cresting a dune at dusk in a
+// round badge, over the name in chunky letters.
+void drawTitle(Canvas& c) {
+    const vec2 m(256, 122);
+    const float r = 100;
+    Shape disc = Shape::circle(m, r);
+    dropShadow(c, disc.grown(10), {0, 5}, 0.4f);
+    c.fill(disc.grown(10), palette::ink);
+    c.fill(disc.grown(7), vertical(m.y - r, palette::sandLight, m.y + r, palette::sandDark));
+    c.fill(disc.grown(3), palette::ink);
+    c.fill(disc, vertical(m.y - r, hex(0xB8412E), m.y + 30, hex(0xFFC56A)));
+    const vec2 sun = m + vec2(38, 2);
+    c.fill(Shape::circle(sun, 46).intersected(disc), Rgba(1, 0.93f, 0.7f, 0.25f));
+    c.fill(Shape::circle(sun, 30), hex(0xFFF0B5));
+    c.fill(Shape::ellipse({176, m.y + 66}, {150, 46})
+               .united(Shape::ellipse({372, m.y + 74}, {150, 44}))
+               .intersected(disc),
+           hex(0xD7773A));
+    c.fill(Shape::ellipse({330, m.y + 104}, {200, 62}).intersected(disc),
+           vertical(m.y + 42, palette::sandDark, m.y + r, hex(0xB7874F)));
+    Shape front = Shape::ellipse({212, m.y + 150}, {190, 98}).intersected(disc);
+    c.fill(front, vertical(m.y + 52, palette::sand, m.y + r, palette::sandDark));
+    // The sunlit face of the front dune, left of its crest.
+    c.fill(front.intersected(Shape::polygon(
+               {{60, m.y + 40}, {212, m.y + 50}, {150, m.y + r + 10}, {60, m.y + r + 10}})),
+           Rgba(1, 0.96f, 0.85f, 0.45f));
+    // The 4x4 tipping over the crest, dust thrown up behind it. Its tyres' feet meet at
+    // (190, 87) in the drawing it shares with the success banner.
+    const vec2 feet(248, 176.8f);
+    Shape car = fourByFourBody().minus(fourByFourWindows());
+    for (vec2 w : kFourByFourWheels) car = car.united(Shape::circle(w, kFourByFourWheelRadius));
+    car = car.scaled({190, 87}, 0.7f).moved(feet - vec2(190, 87)).rotated(feet, 5.8f);
+    for (auto [at, radius] :
+         {std::pair{vec2(200, 170), 10.0f}, {vec2(184, 162), 8.0f}, {vec2(170, 170), 6.0f}})
+        c.fill(Shape::circle(at, radius), Rgba(1, 0.97f, 0.88f, 0.85f));
+    c.fill(car, palette::ink);
+    c.fill(Shape::arc(m, r + 5, 200, 250, 3), Rgba(1, 1, 1, 0.55f));
+
+    Shape name = lettering("DUNECREST", 256, 236, 13, 15);
+    dropShadow(c, name.grown(6), {0, 5}, 0.45f);
+    c.fill(name.grown(6), palette::ink);
+    c.fill(name, vertical(230, palette::goldLight, 296, palette::orange));
+    c.fill(name.grown(-3).intersected(Shape::roundedBox({256, 245}, {240, 9}, 0)),
+           Rgba(1, 1, 1, 0.35f));
+}
+
+// The loading bar's trough and the glowing fill that runs along it, drawn to sit in each other.
+void drawLoadingBar(Canvas& c) {
+    Shape trough = Shape::roundedBox({256, 32}, {250, 26}, 26);
+    c.fill(trough, palette::ink);
+    Shape inner = trough.grown(-6);
+    c.fill(inner, vertical(12, hex(0x170E08), 52, hex(0x3B2314)));
+    c.fill(inner.minus(inner.moved({0, 4})), Rgba(0, 0, 0, 0.35f));
+    c.fill(trough.minus(trough.moved({0, -2})), Rgba(1, 0.9f, 0.75f, 0.25f));
+}
+
+void drawLoadingFill(Canvas& c) {
+    Shape fill = Shape::roundedBox({256, 32}, {244, 20}, 20);
+    c.fill(fill, vertical(12, palette::goldLight, 52, palette::orangeDeep));
+    c.fill(Shape::roundedBox({256, 22}, {232, 6}, 6), Rgba(1, 1, 1, 0.4f));
 }
 
 // Backdrop for the reward popups: a dark framed card, the text strip kept clear at the foot.
@@ -567,6 +658,9 @@ std::vector<SpriteRecipe> buildRecipes() {
         {"ui/success_banner", 512, 96, drawSuccessBanner},
         {"ui/video_available", 480, 256, drawVideoAvailable},
         {"ui/success_pop", 480, 256, drawSuccessPop},
+        {"ui/title", 512, 320, drawTitle},
+        {"ui/loading_bar", 512, 64, drawLoadingBar},
+        {"ui/loading_fill", 512, 64, drawLoadingFill},
     };
     for (int d = 3; d >= 1; --d)
         r.push_back({"ui/countdown_" + std::to_string(d), 256, 256,
@@ -574,6 +668,7 @@ std::vector<SpriteRecipe> buildRecipes() {
     for (int mood = 1; mood <= 5; ++mood)
         r.push_back({"ui/face_" + std::to_string(mood), 128, 128,
                      [mood](Canvas& c) { drawFace(c, mood); }});
+    for (SpriteRecipe& ad : adRecipes()) r.push_back(std::move(ad));
     return r;
 }
 

@@ -15,6 +15,8 @@ struct SpriteRecipe {
     int width = 0;
     int height = 0;
     std::function<void(Canvas&)> draw;
+    // Meant to fill its image to the edges (the ads' art); everything else keeps clear of them.
+    bool fullBleed = false;
 };
 
 // Every sprite the interface names, drawn from shapes alone so that the art is reproducible.

@@ -242,6 +242,7 @@ struct GlRenderer::Impl {
     std::filesystem::path assets;
     bool ready = false;
     std::string driver;
+    glm::vec3 background = kDesert.horizon;  // behind frames without a camera
     MaterialLibrary materials;
     GlProgram lit, sky;
     GLuint skyVao = 0;
@@ -465,7 +466,8 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
     const Environment& env = queue.snow ? kSnow : kDesert;
     glViewport(0, 0, pixels.x, pixels.y);
     glDepthMask(GL_TRUE);
-    glClearColor(env.horizon.r, env.horizon.g, env.horizon.b, 1.0f);
+    const glm::vec3 clear = queue.camera ? env.horizon : background;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float dt = runtime.time().deltaTime();
     if (!queue.camera) {
@@ -633,6 +635,10 @@ void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
     d.queue.collect(runtime, pixels);
     d.queue.digest();  // what the next drawIfChanged compares with
     d.render(runtime, pixels);
+}
+
+void GlRenderer::setBackground(Color colour) {
+    impl_->background = {colour.r, colour.g, colour.b};
 }
 
 bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {

@@ -33,6 +33,7 @@ public:
     bool drawIfChanged(Runtime& runtime, glm::ivec2 pixels) override;
     std::string screenshot(const std::filesystem::path& file) override;
     RenderStats lastFrame() const override;
+    void setBackground(Color colour) override;
     // What the driver calls itself (GL_RENDERER), for logs and reports.
     std::string driverName() const;
 

@@ -102,20 +102,25 @@ void main() {
 }
 )";
 
-// A soft dark rim round every glyph keeps text readable on snow and sand alike.
+// A soft dark rim round light text keeps it readable on snow and sand alike. Round dark text
+// the same rim reads as a blurred double, so dark text is drawn without one (uRim 0).
 const char* kTextFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec2 uTexel;
+uniform float uRim;
 void main() {
     float c = texture(uTex, vUv).r;
-    vec2 t = uTexel * 2.0;
-    float rim = max(max(texture(uTex, vUv + vec2(t.x, 0)).r, texture(uTex, vUv - vec2(t.x, 0)).r),
-                    max(texture(uTex, vUv + vec2(0, t.y)).r, texture(uTex, vUv - vec2(0, t.y)).r));
+    float rim = 0.0;
+    if (uRim > 0.0) {
+        vec2 t = uTexel * 2.0;
+        rim = max(max(texture(uTex, vUv + vec2(t.x, 0)).r, texture(uTex, vUv - vec2(t.x, 0)).r),
+                  max(texture(uTex, vUv + vec2(0, t.y)).r, texture(uTex, vUv - vec2(0, t.y)).r));
+    }
     vec3 rgb = mix(uColor.rgb * 0.18, uColor.rgb, clamp(c * 1.6, 0.0, 1.0));
-    fragColor = vec4(rgb, uColor.a * max(c, rim * 0.55));
+    fragColor = vec4(rgb, uColor.a * max(c, rim * uRim));
 }
 )";
 
@@ -133,6 +138,11 @@ GLuint texture2d(int w, int h, GLenum internal, GLenum format, const void* pixel
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
+}
+
+// Light text gets the rim (see kTextFragment).
+bool rimmed(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f;
 }
 
 int fillMethod(const ui::Image& image) {
@@ -204,6 +214,7 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels)
         GLsizei count;
         GLuint texture;
         bool text;
+        bool rim = false;
     };
     std::vector<Batch> batches;
     vertices_.clear();
@@ -221,13 +232,14 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels)
             if (!fontTexture_) continue;
             const float size = static_cast<float>(text->fontSize) * item.unitPixels;
             // Each glyph grows by its rim: the atlas padding leaves room round every glyph.
-            const float texel = 1.0f / static_cast<float>(FontAtlas::kAtlasSize);
-            const float grow = 2.0f * size / FontAtlas::kBakePixels;
+            const bool rim = rimmed(item.color);
+            const float texel = rim ? 1.0f / static_cast<float>(FontAtlas::kAtlasSize) : 0.0f;
+            const float grow = rim ? 2.0f * size / FontAtlas::kBakePixels : 0.0f;
             for (const GlyphQuad& g : font_.layout(text->text, item.rect, size, text->alignment))
                 quad(g.min - grow, g.max + grow, g.uvMin + glm::vec2(-2 * texel, 2 * texel),
                      g.uvMax + glm::vec2(2 * texel, -2 * texel));
             const auto count = static_cast<GLsizei>(vertices_.size()) - first;
-            if (count) batches.push_back({&item, first, count, fontTexture_, true});
+            if (count) batches.push_back({&item, first, count, fontTexture_, true, rim});
         } else {
             const auto* image = dynamic_cast<const ui::Image*>(item.graphic);
             const GLuint t = image && !image->sprite.empty() ? sprite(image->sprite.name) : 0;
@@ -276,6 +288,7 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels)
         if (&p != current) p.use();
         current = &p;
         glUniform4f(p.uniform("uColor"), c.r, c.g, c.b, c.a);
+        if (b.text) glUniform1f(p.uniform("uRim"), b.rim ? 0.55f : 0.0f);
         if (&p == &program_) {
             glUniform2f(p.uniform("uRectMin"), item.rect.min.x, item.rect.min.y);
             glUniform2f(p.uniform("uRectSize"), size.x, size.y);

@@ -1,12 +1,14 @@
 #include "createGameWindow.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/runtime/Log.h"
 
 namespace platform::render::gl {
 
-SDL_Window* createGameWindow(const std::string& title, int width, int height, bool hidden) {
+SDL_Window* createGameWindow(const std::string& title, int width, int height, bool hidden,
+                             std::optional<Color> fill) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::error(std::string("window: cannot start the video system: ") + SDL_GetError());
         return nullptr;
@@ -42,6 +44,11 @@ SDL_Window* createGameWindow(const std::string& title, int width, int height, bo
     }
     SDL_GL_MakeCurrent(window, context);
     if (hidden || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(hidden ? 0 : 1);
+    if (fill && !hidden) {
+        glClearColor(fill->r, fill->g, fill->b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+    }
     return window;
 }
 

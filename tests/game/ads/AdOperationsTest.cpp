@@ -50,25 +50,27 @@ INSTANTIATE_TEST_SUITE_P(
 // through: high, then low, then the second network, then high again once reloaded.
 TEST_F(AdOperationsTest, InterstitialFallsThroughWhileClosedAdsReload) {
     startLoaded();
-    sdk->settings().latencySeconds = 2.0;  // reloads take a while from here on
+    // Reloads from here on outlast the next ad's countdown (3 s), so the closed slot is still
+    // empty when the next call comes.
+    sdk->settings().latencySeconds = 4.0;
 
     ads().ShowInterstitial();
     EXPECT_EQ(calls().count("interstitial.show", "unit-high"), 1);
-    clickOverlay("Interstitial/Close");
+    closeWhenAllowed("Interstitial");
     settle(3);
     EXPECT_EQ(calls().count("interstitial.load", "unit-high"), 2);
 
     ads().ShowInterstitial();
     EXPECT_EQ(calls().count("interstitial.show", "unit-high"), 1);
     EXPECT_EQ(calls().count("interstitial.show", "unit-low"), 1);
-    clickOverlay("Interstitial/Close");
+    closeWhenAllowed("Interstitial");
     settle(3);
 
     ads().ShowInterstitial();
     EXPECT_EQ(calls().count("interstitial.show"), 2);
     EXPECT_EQ(calls().count("video.show", "video-placement"), 1);
     settle(3);
-    clickOverlay("Video/Close");
+    closeWhenAllowed("Video");
 
     seconds(3);
     ads().ShowInterstitial();

@@ -137,6 +137,13 @@ protected:
         ASSERT_NE(o, nullptr) << path;
         o->getComponent<platform::ui::Button>()->click();
     }
+    // Waits out a full-screen ad's countdown, until its Close shows, and clicks it.
+    void closeWhenAllowed(const std::string& panel) {
+        const std::string close = "AdOverlay/" + panel + "/Close";
+        for (int i = 0; i < 60 * 30 && !active(close.c_str()); ++i) runtime.frame();
+        ASSERT_TRUE(active(close.c_str())) << close << " never showed";
+        clickOverlay(panel + "/Close");
+    }
     // Everything that asks a network for something: what must wait for consent.
     int adRequests() {
         int n = 0;

@@ -86,11 +86,13 @@ TEST_F(RewardedRequestTest, AFailedShowReloadsTheSlot) {
 }
 
 TEST_F(RewardedRequestTest, ClosingBeforeTheRewardRunsNeitherAction) {
+    // Close only shows once the reward is earned: the viewer who closes early is the auto one.
+    settings.viewer = platform::ads::ViewerMode::Auto;
+    settings.rewardedOutcome = platform::ads::RewardedOutcome::CloseEarly;
     startLoaded();
     requester("Level").ask();
-    settle(5);
-    clickOverlay("RewardedInterstitial/Close");
     seconds(2);
+    EXPECT_FALSE(sdk->network().isShowingFullScreen());
     EXPECT_TRUE(outcomes.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/os/FakeOs.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -26,7 +27,24 @@ class AdsFixture : public ::testing::Test {
 protected:
     static AdNetworkSettings quick() {
         AdNetworkSettings s;  // no latency beyond the next frame, a person at the controls
+        s.creatives = creatives();
         return s;
+    }
+    // Two creatives told apart by their words and their art ("fixture/banner_A", ...).
+    static AdCreatives creatives() {
+        AdCreatives list;
+        list.button = {"fixture/button"};
+        for (std::string n : {"A", "B"}) {
+            AdCreative c;
+            c.advertiser = "Maker " + n;
+            c.headline = "Headline " + n;
+            c.callToAction = "Go " + n;
+            c.banner = {"fixture/banner_" + n};
+            c.mediumRectangle = {"fixture/rectangle_" + n};
+            c.fullScreen = {"fixture/full_" + n};
+            list.creatives.push_back(c);
+        }
+        return list;
     }
 
     void frames(int n = 1) { runtime.runFrames(n); }
@@ -42,6 +60,12 @@ protected:
         SceneObject* o = find(path);
         auto* t = o ? o->getComponent<ui::Text>() : nullptr;
         return t ? t->text : "<missing " + path + ">";
+    }
+    // The sprite an object's image draws.
+    std::string sprite(const std::string& path) {
+        SceneObject* o = find(path);
+        auto* i = o ? o->getComponent<ui::Image>() : nullptr;
+        return i ? i->sprite.name : "<no image at " + path + ">";
     }
     // Clicks through the hit test, as a person or a script would.
     ui::ClickReport click(const std::string& path) {

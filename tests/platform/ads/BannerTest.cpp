@@ -9,7 +9,7 @@ namespace {
 struct BannerCase {
     const char* name;
     AdSize size;
-    const char* label;
+    const char* art;  // of the first creative
 };
 
 class BannerTest : public AdsFixture, public ::testing::WithParamInterface<BannerCase> {};
@@ -37,7 +37,10 @@ TEST_P(BannerTest, ShowsOnlyWhenLoadedAndShownAndGoesWithDestroy) {
     EXPECT_EQ(r.size(), glm::vec2(c.size.width, c.size.height));
     const glm::vec2 canvas = ui::UiSettings::screenSize();  // one unit a pixel at 1280x720
     EXPECT_EQ(r.max, canvas) << "anchored top-right";
-    EXPECT_EQ(text(path + "/Label"), c.label);
+    EXPECT_EQ(sprite(path), c.art);
+    EXPECT_EQ(text(path + "/Label"), "Headline A");
+    EXPECT_EQ(text(path + "/Action/Label"), "Go A");
+    EXPECT_EQ(text(path + "/TestAd/Label"), "Test ad");
 
     banner->hide();
     EXPECT_FALSE(active(path));
@@ -55,11 +58,47 @@ TEST_P(BannerTest, ShowsOnlyWhenLoadedAndShownAndGoesWithDestroy) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BannerTest,
                          ::testing::Values(BannerCase{"Standard", AdSize::standardBanner(),
-                                                      "Ad \u00b7 banner 320x50 \u00b7 unit-a"},
-                                           BannerCase{
-                                               "MediumRectangle", AdSize::mediumRectangle(),
-                                               "Ad \u00b7 medium rectangle 300x250 \u00b7 unit-a"}),
+                                                      "fixture/banner_A"},
+                                           BannerCase{"MediumRectangle", AdSize::mediumRectangle(),
+                                                      "fixture/rectangle_A"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Banners take the creatives in turn, apart from full-screen ads: a banner made between two
+// interstitials does not change what the second one shows.
+TEST_F(AdsFixture, BannersAndFullScreenAdsEachTakeTheCreativesInTurn) {
+    auto headlineOfNextBanner = [&] {
+        auto banner = sdk.createBanner("unit", AdSize::standardBanner());
+        banner->load({});
+        banner->show();
+        frames(1);
+        return text(banner->panelPath() + "/Label");
+    };
+    auto headlineOfNextInterstitial = [&] {
+        std::shared_ptr<InterstitialAd> ad;
+        InterstitialAd::load("unit", {}, [&](auto a, auto) { ad = a; });
+        frames(1);
+        ad->show();
+        const std::string headline = text("AdOverlay/Interstitial/Headline");
+        ad->destroy();
+        frames(1);
+        return headline;
+    };
+    EXPECT_EQ(headlineOfNextBanner(), "Headline A");
+    EXPECT_EQ(headlineOfNextInterstitial(), "Headline A");
+    EXPECT_EQ(headlineOfNextBanner(), "Headline B");
+    EXPECT_EQ(headlineOfNextBanner(), "Headline A") << "round the list";
+    EXPECT_EQ(headlineOfNextInterstitial(), "Headline B");
+
+    // Without creatives (no file), a plain house ad, still tagged.
+    sdk.settings().creatives = {};
+    auto banner = sdk.createBanner("unit", AdSize::mediumRectangle());
+    banner->load({});
+    banner->show();
+    frames(1);
+    EXPECT_FALSE(text(banner->panelPath() + "/Label").empty());
+    EXPECT_EQ(sprite(banner->panelPath()), "");
+    EXPECT_EQ(text(banner->panelPath() + "/TestAd/Label"), "Test ad");
+}
 
 TEST_F(AdsFixture, ABannerShownBeforeItLoadsAppearsWhenItLoads) {
     auto banner = sdk.createBanner("unit", AdSize::standardBanner());

@@ -14,18 +14,21 @@ struct Format {
     AdFormat format;
     const char* panel;
     const char* countdown;  // the text right after showing
+    double seconds;         // how long it runs
+    const char* ended;      // what the countdown says once it has run out
     std::function<void(std::function<void(std::shared_ptr<FullScreenAd>)>)> load;
     std::function<void(FullScreenAd&, std::function<void(const Reward&)>)> show;
 };
 
 const Format kFormats[] = {
-    {"Interstitial", AdFormat::Interstitial, "Interstitial", "Close in 3",
+    {"Interstitial", AdFormat::Interstitial, "Interstitial", "Close in 3", 3, "",
      [](auto got) { InterstitialAd::load("unit", {}, [got](auto ad, auto) { got(ad); }); },
      [](FullScreenAd& ad, auto) { static_cast<InterstitialAd&>(ad).show(); }},
-    {"AppOpen", AdFormat::AppOpen, "AppOpen", "Close in 3",
+    {"AppOpen", AdFormat::AppOpen, "AppOpen", "Close in 3", 3, "",
      [](auto got) { AppOpenAd::load("unit", {}, [got](auto ad, auto) { got(ad); }); },
      [](FullScreenAd& ad, auto) { static_cast<AppOpenAd&>(ad).show(); }},
-    {"Rewarded", AdFormat::RewardedInterstitial, "RewardedInterstitial", "Reward in 5",
+    {"Rewarded", AdFormat::RewardedInterstitial, "RewardedInterstitial", "Reward in 5", 5,
+     "Reward earned",
      [](auto got) { RewardedInterstitialAd::load("unit", {}, [got](auto ad, auto) { got(ad); }); },
      [](FullScreenAd& ad, auto onReward) {
          static_cast<RewardedInterstitialAd&>(ad).show(onReward);
@@ -60,14 +63,29 @@ TEST_P(FullScreenTest, ShowCountdownCloseClosedEventThenUsedUp) {
     ad->subscribeOpened([&] { ++opened; });
     f.show(*ad, [](const Reward&) {});
     ASSERT_TRUE(active(panel));
-    EXPECT_EQ(text(panel + "/AdUnit"), "unit");
+    EXPECT_EQ(text(panel + "/Headline"), "Headline A");
+    EXPECT_EQ(sprite(panel + "/Art"), "fixture/full_A");
+    EXPECT_EQ(text(panel + "/Visit/Label"), "Go A");
+    EXPECT_EQ(text(panel + "/TestAd/Label"), "Test ad");
     EXPECT_EQ(text(panel + "/Countdown"), f.countdown);
     EXPECT_FALSE(ad->canShowAd());
     EXPECT_EQ(events.clickObject(gameButton).outcome, ui::ClickReport::Outcome::Covered);
 
+    // As on a phone, Close is not there until the countdown has run out, and a click that
+    // reaches it some other way does nothing.
     seconds(1.0);
     EXPECT_NE(text(panel + "/Countdown"), f.countdown) << "the countdown runs";
     EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(active(panel + "/Close"));
+    EXPECT_EQ(click(panel + "/Close").outcome, ui::ClickReport::Outcome::Inactive);
+    find(panel + "/Close")->getComponent<ui::Button>()->click();
+    frames(1);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(active(panel));
+
+    seconds(f.seconds - 1.0 + 0.1);
+    EXPECT_EQ(text(panel + "/Countdown"), f.ended);
+    ASSERT_TRUE(active(panel + "/Close"));
     ASSERT_TRUE(click(panel + "/Close").ok());
     EXPECT_EQ(closed, 0) << "closed inside the click";
     frames(1);
@@ -153,8 +171,20 @@ TEST_F(RewardTest, WatchedToTheEndEarnsTheRewardOnce) {
     EXPECT_EQ(rewards[0].amount, 3);
 }
 
-TEST_F(RewardTest, ClosedEarlyEarnsNothing) {
-    EXPECT_TRUE(watchFor(4.8).empty());
+// A person cannot close it early, but the overlay can go with the end of a run.
+TEST_F(RewardTest, EndedEarlyEarnsNothing) {
+    std::shared_ptr<RewardedInterstitialAd> ad;
+    RewardedInterstitialAd::load("unit", {}, [&](auto a, auto) { ad = a; });
+    frames(1);
+    int rewards = 0, closed = 0;
+    ad->subscribeClosed([&] { ++closed; });
+    ad->show([&](const Reward&) { ++rewards; });
+    seconds(4.8);
+    runtime.destroy(*find("AdOverlay"));
+    frames(2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(rewards, 0);
+    EXPECT_FALSE(sdk.network().isShowingFullScreen());
 }
 
 TEST_F(RewardTest, TheAutoViewerWatchesOrClosesEarlyAsTold) {

@@ -48,7 +48,8 @@ TEST_F(VideoNetworkTest, WatchedCompletesClosedEarlySkips) {
     video.show("rewardedVideo", static_cast<VideoShowListener*>(&h));
     EXPECT_TRUE(h.calls.empty());
     ASSERT_TRUE(active("AdOverlay/Video"));
-    EXPECT_EQ(text("AdOverlay/Video/Countdown"), "Reward in 5");
+    EXPECT_EQ(text("AdOverlay/Video/Countdown"), "Ad ends in 5")
+        << "a plain video promises no reward";
     ASSERT_TRUE(click("AdOverlay/Video/Visit").ok());
     seconds(5.1);
     ASSERT_TRUE(click("AdOverlay/Video/Close").ok());
@@ -62,13 +63,15 @@ TEST_F(VideoNetworkTest, WatchedCompletesClosedEarlySkips) {
     EXPECT_EQ(h.calls, std::vector<std::string>{"show-failed rewardedVideo"})
         << "a video plays once";
 
+    // Close is only there at the end; a viewer who gives up halfway skips it.
     h.calls.clear();
     video.load("rewardedVideo", static_cast<VideoLoadListener*>(&h));
     frames(1);
+    sdk.settings().viewer = ViewerMode::Auto;
+    sdk.settings().rewardedOutcome = RewardedOutcome::CloseEarly;
     video.show("rewardedVideo", static_cast<VideoShowListener*>(&h));
-    seconds(2);
-    ASSERT_TRUE(click("AdOverlay/Video/Close").ok());
-    frames(1);
+    seconds(3);
+    EXPECT_FALSE(sdk.network().isShowingFullScreen());
     EXPECT_EQ(h.calls.back(), "skipped rewardedVideo");
     EXPECT_EQ(sdk.calls().count("video.show", "rewardedVideo"), 3);
 }
@@ -122,6 +125,7 @@ TEST_F(VideoNetworkTest, AListenerThatIsGoneHearsNothing) {
     video.show("p", static_cast<VideoShowListener*>(plain.get()));
     video.forgetListener(static_cast<VideoShowListener*>(plain.get()));
     plain.reset();
+    seconds(5.1);
     ASSERT_TRUE(click("AdOverlay/Video/Close").ok());
     frames(2);
     EXPECT_FALSE(sdk.network().isShowingFullScreen());

@@ -1,12 +1,14 @@
 // The GL renderer against golden images of small fixture scenes, drawn offscreen.
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "GlFixture.h"
@@ -185,6 +187,49 @@ TEST_F(GlRendererTest, CanvasDrawsPanelsFillsAndText) {
     expectGolden("canvas_fill_text");
 }
 
+// Text is drawn with a dark rim that lifts light words off snow and sand; round dark words the
+// same rim reads as a blurred double (the consent form's text looked bold and smeared).
+TEST_F(GlRendererTest, DarkTextIsCrispAndLightTextKeepsItsRim) {
+    struct Row {
+        int mark = 0;    // pixels off the paper across the middle of the stroke
+        int darker = 0;  // of those, darker than the paper
+    };
+    auto drawL = [&](Color ink, Color paper) {
+        Runtime scene;
+        SceneObject& canvas = scene.createObject("Canvas");
+        canvas.addComponent<ui::Canvas>().referenceResolution = {120, 80};
+        image(scene, canvas, "Paper", {0, 0}, {120, 80}, paper);
+        SceneObject& label = scene.createObject("Label", &canvas);
+        rect(label, glm::vec2(0.5f), glm::vec2(0.5f), {0, 0}, {120, 80});
+        auto& text = label.addComponent<ui::Text>();
+        text.text = "l";
+        text.fontSize = 48;
+        text.alignment = ui::TextAlignment::MiddleCenter;
+        text.color = ink;
+        drawFrames(scene, {120, 80});
+        Row row;
+        const fs::path shot = shotPath("text-rim");
+        EXPECT_EQ(renderer->screenshot(shot), "");
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 1);
+        if (!px) return row;
+        const int background = static_cast<int>(paper.r * 255 + 0.5f);
+        for (int x = 0; x < w; ++x) {
+            const int v = px[(h / 2) * w + x];
+            row.mark += std::abs(v - background) > 12;
+            row.darker += v < background - 12;
+        }
+        stbi_image_free(px);
+        return row;
+    };
+    const Row light = drawL({1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1});
+    const Row dark = drawL({0.1f, 0.1f, 0.12f, 1}, {1, 1, 1, 1});
+    const int stroke = light.mark - light.darker;
+    ASSERT_GT(stroke, 2) << "no stroke drawn";
+    EXPECT_GT(light.darker, 0) << "light text keeps its rim";
+    EXPECT_LE(dark.mark, stroke + 2) << "dark text is as wide as its stroke, without a halo";
+}
+
 TEST_F(GlRendererTest, FourVehicleModelsStandOnTheirWheels) {
     LogCapture quiet;  // the cars have no physics world here, and say so
     camera(rt, {-7, 4.5f, 7}, {0, 0.2f, 0});
@@ -294,6 +339,26 @@ TEST_F(GlRendererTest, ScreenshotNeedsAFrameAndWritesThePng) {
     EXPECT_EQ(renderer->screenshot(shot), "");
     EXPECT_GT(fs::file_size(shot), 0u);
     EXPECT_NE(renderer->screenshot("/proc/no/such/dir/x.png"), "");
+}
+
+// The start-up and loading screens have no camera: what shows round their interface is the
+// game's background, the colour the window opened in, not the desert's haze.
+TEST_F(GlRendererTest, AFrameWithoutACameraShowsTheBackground) {
+    renderer->setBackground({0.2f, 0.13f, 0.08f, 1});
+    auto corner = [&](Runtime& scene) {
+        drawFrames(scene, {32, 24});
+        const fs::path shot = shotPath("background");
+        EXPECT_EQ(renderer->screenshot(shot), "");
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        std::array<int, 3> rgb{-1, -1, -1};
+        if (px) rgb = {px[0], px[1], px[2]};
+        stbi_image_free(px);
+        return rgb;
+    };
+    EXPECT_EQ(corner(rt), (std::array<int, 3>{51, 33, 20}));
+    camera(rt, {0, 2, -6}, {0, 2, 0});
+    EXPECT_NE(corner(rt), (std::array<int, 3>{51, 33, 20})) << "a camera's frame shows its sky";
 }
 
 // The GL frame holds what the null renderer counts, plus its own sky, shadows and effects.

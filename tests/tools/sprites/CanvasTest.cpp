@@ -32,6 +32,8 @@ TEST(Canvas, CoverageMatchesBruteForceSupersamplingForEveryShapeKind) {
         {"rotated mirrored",
          Shape::capsule({6, 8}, {30, 14}, 3).rotated({20, 20}, 70).mirroredX(21)},
         {"shrunk union", Shape::circle({14, 20}, 9).united(Shape::circle({27, 20}, 9)).grown(-2)},
+        {"scaled down", Shape::star({20, 20}, 30, 12, 5).scaled({20, 20}, 0.55f)},
+        {"scaled up", Shape::roundedBox({18, 22}, {6, 3}, 1, 20).scaled({20, 20}, 2.5f)},
     };
     for (const auto& c : cases) {
         Canvas canvas(40, 40);

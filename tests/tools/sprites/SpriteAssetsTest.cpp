@@ -102,17 +102,50 @@ TEST(SceneSprites, CatalogueDrawsEveryNameUsedInScenes) {
         EXPECT_NE(SpriteCatalog::find(name), nullptr) << name << " is used but never drawn";
 }
 
-// Art that runs into the edge of its image is clipped: a slip in the drawing coordinates.
-TEST(SpriteCatalog, NoSpriteIsClippedAtItsEdges) {
+// Art that runs into the edge of its image is clipped: a slip in the drawing coordinates. Art
+// meant to fill its image (an ad's) must cover every edge pixel, or the game shows through.
+TEST(SpriteCatalog, ArtKeepsClearOfItsEdgesOrFillsThemCompletely) {
     for (const auto& recipe : SpriteCatalog::recipes()) {
         Canvas c = SpriteCatalog::render(recipe);
-        float edge = 0.0f;
-        for (int x = 0; x < c.width(); ++x)
-            edge = std::max({edge, c.pixel(x, 0).a, c.pixel(x, c.height() - 1).a});
-        for (int y = 0; y < c.height(); ++y)
-            edge = std::max({edge, c.pixel(0, y).a, c.pixel(c.width() - 1, y).a});
-        EXPECT_LT(edge, 0.05f) << recipe.name;
+        float most = 0.0f, least = 1.0f;
+        auto edge = [&](int x, int y) {
+            most = std::max(most, c.pixel(x, y).a);
+            least = std::min(least, c.pixel(x, y).a);
+        };
+        for (int x = 0; x < c.width(); ++x) {
+            edge(x, 0);
+            edge(x, c.height() - 1);
+        }
+        for (int y = 0; y < c.height(); ++y) {
+            edge(0, y);
+            edge(c.width() - 1, y);
+        }
+        if (recipe.fullBleed)
+            EXPECT_GT(least, 0.999f) << recipe.name;
+        else
+            EXPECT_LT(most, 0.05f) << recipe.name;
     }
+}
+
+// The ads' art named in data/settings/ad_creatives.json, each drawn at the size its panel
+// shows it, so no ad stretches its picture.
+TEST(AdCreativeSprites, EveryCreativeNamesArtDrawnAtItsPanelsSize) {
+    std::ifstream in(kData / "settings" / "ad_creatives.json");
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc.contains("creatives"));
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"banner", {320, 50}}, {"mediumRectangle", {300, 250}}, {"fullScreen", {720, 540}}};
+    ASSERT_FALSE(doc["creatives"].empty());
+    for (const auto& creative : doc["creatives"]) {
+        for (const auto& [key, size] : sizes) {
+            ASSERT_TRUE(creative.contains(key)) << creative.dump();
+            const std::string name = creative[key].get<std::string>();
+            const SpriteRecipe* recipe = SpriteCatalog::find(name);
+            ASSERT_NE(recipe, nullptr) << name << " is named but never drawn";
+            EXPECT_EQ(std::pair(recipe->width, recipe->height), size) << name;
+        }
+    }
+    EXPECT_NE(SpriteCatalog::find(doc.value("button", "")), nullptr) << "the buttons' sprite";
 }
 
 // Same bytes on every run, and the committed files are exactly what the tool draws now: art
