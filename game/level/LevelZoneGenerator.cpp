@@ -26,6 +26,7 @@ constexpr float kGateHeight = 6;  // triggers tall enough to enclose the chassis
 constexpr float kGateDepth = 3;
 constexpr float kPieceLength = 8;  // crash volumes follow bends in pieces this long
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
+constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
 
 // Centimetres are plenty, and short numbers keep the scene small.
 Json num(double v) {
@@ -121,30 +122,47 @@ struct Zone {
                           renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
     }
 
-    // The road as a ribbon with sloping shoulders: four points across at every sample.
+    // The road as a ribbon with sloping shoulders: shoulder, edge, the wheel ruts if the mode
+    // has them, edge, shoulder across at every sample of the centre line, each row a little up
+    // or down where the mode's road is bumpy.
     Json trackObject() const {
         const auto& samples = layout.samples();
-        Json vertices = reserved(4 * samples.size()), indices = reserved(18 * samples.size());
         const float half = level.width / 2;
-        const float across[4] = {-half - TrackTerrain::kBank, -half, half,
-                                 half + TrackTerrain::kBank};
-        const float drop[4] = {-TrackTerrain::kBankDrop, 0, 0, -TrackTerrain::kBankDrop};
+        const TrackSurface& surface = d.surface;
+        std::vector<float> across{-half - TrackTerrain::kBank, -half};
+        std::vector<float> drop{-TrackTerrain::kBankDrop, 0};
+        if (surface.ruts > 0) {
+            across.insert(across.end(), {-kRutTrack, 0, kRutTrack});
+            drop.insert(drop.end(), {-surface.ruts, 0, -surface.ruts});
+        }
+        across.insert(across.end(), {half, half + TrackTerrain::kBank});
+        drop.insert(drop.end(), {0, -TrackTerrain::kBankDrop});
+        const int k = static_cast<int>(across.size());
+
+        Json vertices = reserved(samples.size() * static_cast<size_t>(k));
+        uint32_t noise = static_cast<uint32_t>(level.seed) * 2246822519u + 7u;
         for (const TrackSample& t : samples) {
             const glm::vec3 side = TrackLayout::side(t.heading);
-            for (int k = 0; k < 4; ++k)
-                vertices.push_back(vec(t.position + side * across[k] + glm::vec3(0, drop[k], 0)));
-        }
-        for (int i = 0; i + 1 < static_cast<int>(samples.size()); ++i)
-            for (int k = 0; k < 3; ++k) {
-                const int a = 4 * i + k, b = a + 1, c = a + 4, e = a + 5;  // e: next row, right
-                for (int v : {a, c, b, b, c, e}) indices.push_back(v);
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            // The start and the run-out stay level, so the car is set down on a flat road.
+            const bool flat = t.s < LevelDescription::kStartAt + 4 || t.s > layout.finish();
+            const float bump =
+                flat ? 0.0f : surface.bumps * (static_cast<float>(noise >> 8) / 8388608.0f - 1);
+            for (int c = 0; c < k; ++c) {
+                const bool shoulder = c == 0 || c == k - 1;
+                vertices.push_back(
+                    vec(t.position + side * across[static_cast<size_t>(c)] +
+                        glm::vec3(0, drop[static_cast<size_t>(c)] + (shoulder ? 0 : bump), 0)));
             }
+        }
         return Json{
             {"name", "Track"},
             {"components",
-             Json::array({component("MeshCollider", Json{{"vertices", std::move(vertices)},
-                                                         {"indices", std::move(indices)}}),
-                          renderer("collider", glm::vec3(1.0f), d.materials.road, false)})}};
+             Json::array(
+                 {component("MeshCollider", Json{{"vertices", std::move(vertices)}, {"across", k}}),
+                  renderer("collider", glm::vec3(1.0f), d.materials.road, false)})}};
     }
 
     Json coins(int& placed) const {

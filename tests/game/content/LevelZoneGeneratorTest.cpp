@@ -173,21 +173,24 @@ TEST(LevelZoneGenerator, GroundStaysBelowTheRoad) {
         ASSERT_EQ(error, "");
         for (const Json& z : zones) {
             const Json& terrain = *child(z, "Terrain");
-            const Json& mesh = *componentOf(*child(z, "Track"), "MeshCollider");
-            const Json& v = mesh["vertices"];
+            const Json& track = *child(z, "Track");
+            const Json& v = (*componentOf(track, "MeshCollider"))["vertices"];
+            const size_t k = (*componentOf(track, "MeshCollider"))["across"];
+            ASSERT_EQ(v.size() % k, 0u);
             float closest = 1e9f;
-            // Sections of four points across: shoulder, edge, edge, shoulder. The road between
-            // two sections and from edge to edge.
-            for (size_t i = 0; i + 7 < v.size(); i += 4) {
-                const glm::vec3 l0 = vec(v[i + 1]), r0 = vec(v[i + 2]);
-                const glm::vec3 l1 = vec(v[i + 5]), r1 = vec(v[i + 6]);
-                for (float along : {0.0f, 0.5f})
-                    for (float across : {0.0f, 0.5f, 1.0f}) {
-                        const glm::vec3 l = l0 + (l1 - l0) * along, r = r0 + (r1 - r0) * along;
-                        const glm::vec3 p = l + (r - l) * across;
-                        closest = std::min(closest, p.y - groundAt(terrain, p.x, p.z));
-                    }
-            }
+            // Rows of points across: shoulder, edge, ..., edge, shoulder. The road between two
+            // rows, from edge to edge, at every point across and halfway between them.
+            for (size_t i = 0; i + 2 * k <= v.size(); i += k)
+                for (size_t c = 1; c + 2 < k; ++c)
+                    for (float along : {0.0f, 0.5f})
+                        for (float across : {0.0f, 0.5f}) {
+                            auto at = [&](size_t row, size_t col) { return vec(v[row + col]); };
+                            const glm::vec3 a = at(i, c) + (at(i + k, c) - at(i, c)) * along;
+                            const glm::vec3 b =
+                                at(i, c + 1) + (at(i + k, c + 1) - at(i, c + 1)) * along;
+                            const glm::vec3 p = a + (b - a) * across;
+                            closest = std::min(closest, p.y - groundAt(terrain, p.x, p.z));
+                        }
             EXPECT_GT(closest, 0.5f) << z["name"];
         }
     }
