@@ -27,6 +27,7 @@ constexpr float kGateDepth = 3;
 constexpr float kPieceLength = 8;  // crash volumes follow bends in pieces this long
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
 constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
+constexpr float kBarrierHeight = 2.5f;  // over the road where it stands
 
 // Centimetres are plenty, and short numbers keep the scene small.
 Json num(double v) {
@@ -122,6 +123,37 @@ struct Zone {
                           renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
     }
 
+    // The far ground round the grid, on to the horizon.
+    Json horizonObject() const {
+        const TrackTerrain::Mesh& m = terrain.horizon();
+        Json vertices = reserved(m.vertices.size());
+        for (const glm::vec3& p : m.vertices) vertices.push_back(vec(p));
+        Json indices(m.indices);
+        return Json{
+            {"name", "Horizon"},
+            {"position", vec(terrain.origin())},
+            {"components",
+             Json::array({component("MeshCollider", Json{{"vertices", std::move(vertices)},
+                                                         {"indices", std::move(indices)}}),
+                          renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
+    }
+
+    // Where the ground lies lower than a shoulder's edge (beside a road that climbs, or in a
+    // tight bend), the shoulder runs on down at its slope until it meets the ground, so there
+    // is no step up onto the road and no gap under it.
+    glm::vec3 shoulderFoot(glm::vec3 edge, glm::vec3 outwards) const {
+        constexpr float kSlope = TrackTerrain::kBankDrop / TrackTerrain::kBank;
+        float out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3 p = edge + outwards * out;
+            if (terrain.shapedByCrashAt(p.x, p.z)) break;  // a drop stays a drop
+            const float below = edge.y - kSlope * out - terrain.heightAt(p.x, p.z);
+            if (below <= 0.02f) break;
+            out = std::min(out + below / kSlope, 2 * TrackTerrain::kBank);
+        }
+        return edge + outwards * out - glm::vec3(0, kSlope * out, 0);
+    }
+
     // The road as a ribbon with sloping shoulders: shoulder, edge, the wheel ruts if the mode
     // has them, edge, shoulder across at every sample of the centre line, each row a little up
     // or down where the mode's road is bumpy.
@@ -152,9 +184,10 @@ struct Zone {
                 flat ? 0.0f : surface.bumps * (static_cast<float>(noise >> 8) / 8388608.0f - 1);
             for (int c = 0; c < k; ++c) {
                 const bool shoulder = c == 0 || c == k - 1;
-                vertices.push_back(
-                    vec(t.position + side * across[static_cast<size_t>(c)] +
-                        glm::vec3(0, drop[static_cast<size_t>(c)] + (shoulder ? 0 : bump), 0)));
+                glm::vec3 p = t.position + side * across[static_cast<size_t>(c)] +
+                              glm::vec3(0, drop[static_cast<size_t>(c)] + (shoulder ? 0 : bump), 0);
+                if (shoulder) p = shoulderFoot(p, side * (c == 0 ? -1.0f : 1.0f));
+                vertices.push_back(vec(p));
             }
         }
         return Json{
@@ -206,11 +239,27 @@ struct Zone {
                     const std::string bar = "barrier" + twoDigits(++barrierCount);
                     disable.push_back(ref(bar));
                     const TrackSample b = layout.at(chain[i].at + chain[i].opens);
-                    const glm::vec3 size(level.width + 2 * TrackTerrain::kBank + 1, 2.5f, 1.0f);
+                    // Across the open ground too, into the ridges at either end, and down into
+                    // the ground wherever it dips.
+                    const glm::vec3 side = TrackLayout::side(b.heading);
+                    const float road = level.width / 2 + TrackTerrain::kBank + 0.5f;
+                    const float reach = 4 * TrackTerrain::kSpacing;
+                    const float left =
+                        std::max(road, terrain.openReach(b.position, -side, reach)) + 2;
+                    const float right =
+                        std::max(road, terrain.openReach(b.position, side, reach)) + 2;
+                    float bottom = b.position.y;
+                    for (float x = -left; x <= right; x += 1) {
+                        const glm::vec3 p = b.position + side * x;
+                        bottom = std::min(bottom, terrain.heightAt(p.x, p.z) - 1);
+                    }
+                    const float top = b.position.y + kBarrierHeight;
+                    const glm::vec3 size(left + right, top - bottom, 1.0f);
+                    const glm::vec3 centre = b.position + side * ((right - left) / 2);
                     walls.push_back(
                         Json{{"id", id + "_" + bar},
                              {"name", "Barrier" + twoDigits(barrierCount)},
-                             {"position", vec(b.position + glm::vec3(0, size.y / 2, 0))},
+                             {"position", vec({centre.x, (top + bottom) / 2, centre.z})},
                              {"rotation", yaw(b.heading)},
                              {"components",
                               Json::array({component("BoxCollider", Json{{"size", vec(size)}}),
@@ -298,10 +347,15 @@ struct Zone {
                     sides.push_back(-1);
                 if (z.side == CrashZone::Side::Right || z.side == CrashZone::Side::Both)
                     sides.push_back(1);
+                // On the outside of a bend the pit's far edge runs longer than the road.
+                const float turn =
+                    std::remainder(layout.at(s0 + step).heading - layout.at(s0).heading, 2 * kPi);
                 for (float sign : sides) {
                     const float across = under ? 2 * outer : outer - inner;
                     const float offset = under ? 0 : sign * (inner + outer) / 2;
-                    const glm::vec3 size(across, top - floor + 1, step + 0.5f);
+                    const bool outside = under || sign * turn < 0;
+                    const float length = step + (outside ? outer * std::abs(turn) : 0.0f) + 0.5f;
+                    const glm::vec3 size(across, top - floor + 1, length);
                     const glm::vec3 centre = mid.position + TrackLayout::side(mid.heading) * offset;
                     const glm::vec3 at(centre.x, (floor - 1 + top) / 2, centre.z);
                     Json children = Json::array();
@@ -309,7 +363,8 @@ struct Zone {
                         children.push_back(Json{
                             {"name", "Surface"},
                             {"position", vec({0, top - 0.5f - at.y, 0})},
-                            {"components", Json::array({renderer("plane", {size.x, 1, size.z},
+                            // As long as the road: longer, the see-through pieces overlap.
+                            {"components", Json::array({renderer("plane", {size.x, 1, step + 0.5f},
                                                                  d.materials.water, false)})}});
                     }
                     Json piece{
@@ -330,15 +385,16 @@ struct Zone {
         return Json{{"name", "Crash"}, {"children", std::move(list)}};
     }
 
-    // Off the edge of the map: a floor well below the zone's lowest ground and wider than it,
-    // so a vehicle that leaves the terrain is caught within a second or two of falling.
+    // Under the map: a floor well below the zone's lowest ground and wider than it, so a
+    // vehicle that somehow falls through is caught within a second or two.
     Json fallVolume() const {
         float lowest = 1e30f;
         for (float h : terrain.heights()) lowest = std::min(lowest, h);
+        for (const glm::vec3& p : terrain.horizon().vertices) lowest = std::min(lowest, p.y);
         const glm::vec3 o = terrain.origin();
         const float width = (terrain.columns() - 1) * TrackTerrain::kSpacing;
         const float depth = (terrain.rows() - 1) * TrackTerrain::kSpacing;
-        const float margin = 400;
+        const float margin = TrackTerrain::kHorizon + 100;
         const glm::vec3 size(width + 2 * margin, 10, depth + 2 * margin);
         const glm::vec3 centre(o.x + width / 2, o.y + lowest - kFallBelowGround - size.y / 2, o.z + depth / 2);
         return Json{{"name", "Fall"},
@@ -367,7 +423,7 @@ struct Zone {
             const glm::vec3 p =
                 t.position + TrackLayout::side(t.heading) * side * (half + 14 + 14 * r);
             if (terrain.roadDistanceAt(p.x, p.z) < half + 12 + size ||
-                terrain.shapedByCrashAt(p.x, p.z))
+                terrain.shapedByCrashAt(p.x, p.z) || terrain.ridgeAt(p.x, p.z))
                 continue;
             const float ground = terrain.heightAt(p.x, p.z);
             const glm::vec3 extent(size, size * 0.7f, size * 0.9f);
@@ -378,6 +434,16 @@ struct Zone {
                 {"components", Json::array({component("BoxCollider", Json{{"size", vec(extent)}}),
                                             renderer("box", extent, d.materials.rock)})}});
         }
+        // Boulders where two stretches pass too close for a ridge between them.
+        const glm::vec3 boulder(TrackTerrain::kBoulderSize, TrackTerrain::kBoulderHeight,
+                                TrackTerrain::kBoulderSize);
+        size_t b = 0;
+        for (const glm::vec3& p : terrain.boulders())
+            list.push_back(Json{
+                {"name", "Boulder" + twoDigits(++b)},
+                {"position", vec(p + glm::vec3(0, boulder.y / 2 - 1, 0))},
+                {"components", Json::array({component("BoxCollider", Json{{"size", vec(boulder)}}),
+                                            renderer("box", boulder, d.materials.rock)})}});
         return Json{{"name", "Rocks"}, {"children", std::move(list)}};
     }
 };
@@ -402,6 +468,7 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
     children.push_back(z.marker("Start", "start", LevelDescription::kStartAt));
     children.push_back(z.marker("End", "end", z.layout.finish()));
     children.push_back(z.terrainObject());
+    children.push_back(z.horizonObject());
     children.push_back(z.trackObject());
     children.push_back(std::move(coins));
     children.push_back(std::move(gates));
