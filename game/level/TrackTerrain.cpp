@@ -10,7 +10,7 @@ namespace game {
 namespace {
 
 constexpr float kBlend = 24;  // metres over which carved ground meets the wild ground
-constexpr float kBumps = 0.3f;  // metres up or down off the road, sample to sample
+constexpr float kBumps = 0.45f;  // metres up or down off the road, sample to sample
 constexpr float kJump = 60;     // metres of track between two stretches that pass close
 
 uint32_t hash(int x, int y, uint32_t seed) {
@@ -288,10 +288,10 @@ TrackTerrain::TrackTerrain(const LevelSpec& level, const TrackLayout& layout) {
                     crash_[i] = 1;
                 }
             }
-            // Bumps the suspension feels, clear of the shoulders so the ground meets them
-            // flush; under the carve they can only dip.
+            // Bumps the suspension feels from just past the shoulders on: beside the road they
+            // can only dip (the shoulders run on down to meet them), further out they rise too.
             float bump = 0;
-            if (!crash_[i] && d > halfWidth + kBank + kSpacing)
+            if (!crash_[i] && d > halfWidth + kBank + 2)
                 bump = kBumps *
                        (2 * unit(hash(static_cast<int>(std::lround(x / kSpacing)),
                                       static_cast<int>(std::lround(z / kSpacing)), seed + 29)) -
