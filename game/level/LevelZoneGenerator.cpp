@@ -435,15 +435,14 @@ struct Zone {
                                             renderer("box", extent, d.materials.rock)})}});
         }
         // Boulders where two stretches pass too close for a ridge between them.
-        const glm::vec3 boulder(TrackTerrain::kBoulderSize, TrackTerrain::kBoulderHeight,
-                                TrackTerrain::kBoulderSize);
         size_t b = 0;
-        for (const glm::vec3& p : terrain.boulders())
-            list.push_back(Json{
-                {"name", "Boulder" + twoDigits(++b)},
-                {"position", vec(p + glm::vec3(0, boulder.y / 2 - 1, 0))},
-                {"components", Json::array({component("BoxCollider", Json{{"size", vec(boulder)}}),
-                                            renderer("box", boulder, d.materials.rock)})}});
+        for (const TrackTerrain::Boulder& boulder : terrain.boulders())
+            list.push_back(
+                Json{{"name", "Boulder" + twoDigits(++b)},
+                     {"position", vec(boulder.base + glm::vec3(0, boulder.size.y / 2 - 1, 0))},
+                     {"components",
+                      Json::array({component("BoxCollider", Json{{"size", vec(boulder.size)}}),
+                                   renderer("box", boulder.size, d.materials.rock)})}});
         return Json{{"name", "Rocks"}, {"children", std::move(list)}};
     }
 };

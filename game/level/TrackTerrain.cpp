@@ -302,11 +302,24 @@ TrackTerrain::TrackTerrain(const LevelSpec& level, const TrackLayout& layout) {
     markRidges(level, carveEdge);
     raiseRidges(seed);
     for (float& h : heights_) h = roundCm(h);
-    for (size_t i = 0; i < count; ++i)
-        if (boulder_[i]) {
-            const glm::vec2 p = samplePosition(static_cast<int>(i % static_cast<size_t>(columns_)),
-                                               static_cast<int>(i / static_cast<size_t>(columns_)));
-            boulders_.push_back({p.x, heights_[i], p.y});
+    // Neighbouring boulders along a row make one block, tall enough over its lowest ground
+    // to stand that high over its highest.
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_;) {
+            if (!boulder_[static_cast<size_t>(r * columns_ + c)]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            float low = 1e30f, high = -1e30f;
+            for (; c < columns_ && boulder_[static_cast<size_t>(r * columns_ + c)]; ++c) {
+                low = std::min(low, heights_[static_cast<size_t>(r * columns_ + c)]);
+                high = std::max(high, heights_[static_cast<size_t>(r * columns_ + c)]);
+            }
+            const glm::vec2 a = samplePosition(first, r), b = samplePosition(c - 1, r);
+            boulders_.push_back(
+                {{(a.x + b.x) / 2, low, a.y},
+                 {b.x - a.x + kBoulderSize, kBoulderHeight + high - low, kBoulderSize}});
         }
     float mean = 0;
     for (float b : base) mean += b;

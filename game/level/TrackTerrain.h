@@ -30,6 +30,11 @@ public:
     static constexpr float kBoulderHeight = 6;
     static constexpr float kHorizon = 640;  // how far the far ground reaches beyond the grid
 
+    // A block of rock standing on the ground: the centre of its base, and its extent.
+    struct Boulder {
+        glm::vec3 base{0.0f};
+        glm::vec3 size{0.0f};
+    };
     // A triangle mesh in the grid's frame (positions relative to origin()).
     struct Mesh {
         std::vector<glm::vec3> vertices;
@@ -44,8 +49,8 @@ public:
     const std::vector<float>& heights() const { return heights_; }
     // The far ground: a ring round the grid that meets its edge exactly.
     const Mesh& horizon() const { return horizon_; }
-    // Where boulders stand in for ridges, on the ground (the centre of each footprint's base).
-    const std::vector<glm::vec3>& boulders() const { return boulders_; }
+    // Where boulders stand in for ridges, in rows along x: one block for each run of them.
+    const std::vector<Boulder>& boulders() const { return boulders_; }
 
     // The ground's height at a point, on the same triangles the collider builds.
     float heightAt(float x, float z) const;
@@ -87,7 +92,7 @@ private:
     std::vector<uint8_t> crash_;  // 1 where a crash zone shaped the ground
     std::vector<uint8_t> ridge_;  // 1 where a ridge stands
     std::vector<uint8_t> boulder_;  // 1 where a boulder stands
-    std::vector<glm::vec3> boulders_;
+    std::vector<Boulder> boulders_;
     Mesh horizon_;
 };
 
