@@ -375,7 +375,7 @@ std::optional<LevelDescription> LevelDescription::parse(std::string_view fileNam
     Reader r{std::string(fileName)};
     LevelDescription d;
     d.file = fileName;
-    if (r.object(root, "", {"mode", "materials", "levels"}) &&
+    if (r.object(root, "", {"mode", "materials", "surface", "levels"}) &&
         r.integer(root, "mode", "", d.mode, 0, 1, true)) {
         if (auto it = root.find("materials"); it == root.end()) {
             r.fail("materials", "missing");
@@ -384,6 +384,12 @@ std::optional<LevelDescription> LevelDescription::parse(std::string_view fileNam
                 r.text(*it, "road", "materials", d.materials.road, true) &&
                 r.text(*it, "rock", "materials", d.materials.rock, true) &&
                 r.text(*it, "water", "materials", d.materials.water);
+        }
+        if (auto it = root.find("surface"); it != root.end() && !r.failed()) {
+            // Deeper than this and the wheels would catch in them.
+            r.object(*it, "surface", {"ruts", "bumps"}) &&
+                r.num(*it, "ruts", "surface", d.surface.ruts, 0, 0.3) &&
+                r.num(*it, "bumps", "surface", d.surface.bumps, 0, 0.3);
         }
         if (const Json* levels = r.failed() ? nullptr : r.list(root, "levels", "", true)) {
             if (levels->empty()) r.fail("levels", "no levels");

@@ -66,6 +66,12 @@ struct LevelSpec {
     int coinCount() const;
 };
 
+// How rough a mode's road is: wheel ruts and bumps, metres deep (0 for a smooth road).
+struct TrackSurface {
+    float ruts = 0;
+    float bumps = 0;
+};
+
 struct LevelMaterials {
     std::string terrain, road, rock, water = "water", coin = "coin", checkpoint = "checkpoint",
                                      checkpointLit = "checkpoint_lit", finish = "finish",
@@ -75,6 +81,7 @@ struct LevelMaterials {
 // The levels of one mode as written in data/levels/<mode>.json:
 //
 //   { "mode": 0, "materials": {"terrain": "sand", "road": "road", "rock": "rock"},
+//     "surface": {"ruts": 0.08, "bumps": 0.05},
 //     "levels": [ { "seed": 7, "width": 11, "time": 70, "rateUs": false,
 //                   "terrain": {"dunes": 2, "wavelength": 70, "mountains": 0},
 //                   "track": [ {"straight": 40}, {"turn": 90, "radius": 50, "rise": 4} ],
@@ -95,6 +102,7 @@ public:
     std::string file;
     int mode = 0;
     LevelMaterials materials;
+    TrackSurface surface;
     std::vector<LevelSpec> levels;
 
     static std::optional<LevelDescription> parse(std::string_view fileName, std::string_view text,

@@ -27,6 +27,8 @@ constexpr float kGateHeight = 6;  // triggers tall enough to enclose the chassis
 constexpr float kGateDepth = 3;
 constexpr float kPieceLength = 8;  // crash volumes follow bends in pieces this long
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
+constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
+constexpr float kBarrierHeight = 2.5f;  // over the road where it stands
 
 // Centimetres are plenty, and short numbers keep the scene small.
 Json num(double v) {
@@ -122,30 +124,79 @@ struct Zone {
                           renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
     }
 
-    // The road as a ribbon with sloping shoulders: four points across at every sample.
-    Json trackObject() const {
-        const auto& samples = layout.samples();
-        Json vertices = reserved(4 * samples.size()), indices = reserved(18 * samples.size());
-        const float half = level.width / 2;
-        const float across[4] = {-half - TrackTerrain::kBank, -half, half,
-                                 half + TrackTerrain::kBank};
-        const float drop[4] = {-TrackTerrain::kBankDrop, 0, 0, -TrackTerrain::kBankDrop};
-        for (const TrackSample& t : samples) {
-            const glm::vec3 side = TrackLayout::side(t.heading);
-            for (int k = 0; k < 4; ++k)
-                vertices.push_back(vec(t.position + side * across[k] + glm::vec3(0, drop[k], 0)));
-        }
-        for (int i = 0; i + 1 < static_cast<int>(samples.size()); ++i)
-            for (int k = 0; k < 3; ++k) {
-                const int a = 4 * i + k, b = a + 1, c = a + 4, e = a + 5;  // e: next row, right
-                for (int v : {a, c, b, b, c, e}) indices.push_back(v);
-            }
+    // The far ground round the grid, on to the horizon.
+    Json horizonObject() const {
+        const TrackTerrain::Mesh& m = terrain.horizon();
+        Json vertices = reserved(m.vertices.size());
+        for (const glm::vec3& p : m.vertices) vertices.push_back(vec(p));
+        Json indices(m.indices);
         return Json{
-            {"name", "Track"},
+            {"name", "Horizon"},
+            {"position", vec(terrain.origin())},
             {"components",
              Json::array({component("MeshCollider", Json{{"vertices", std::move(vertices)},
                                                          {"indices", std::move(indices)}}),
-                          renderer("collider", glm::vec3(1.0f), d.materials.road, false)})}};
+                          renderer("collider", glm::vec3(1.0f), d.materials.terrain, false)})}};
+    }
+
+    // Where the ground lies lower than a shoulder's edge (beside a road that climbs, or in a
+    // tight bend), the shoulder runs on down at its slope until it meets the ground, so there
+    // is no step up onto the road and no gap under it.
+    glm::vec3 shoulderFoot(glm::vec3 edge, glm::vec3 outwards) const {
+        constexpr float kSlope = TrackTerrain::kBankDrop / TrackTerrain::kBank;
+        float out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3 p = edge + outwards * out;
+            if (terrain.shapedByCrashAt(p.x, p.z)) break;  // a drop stays a drop
+            const float below = edge.y - kSlope * out - terrain.heightAt(p.x, p.z);
+            if (below <= 0.02f) break;
+            out = std::min(out + below / kSlope, 2 * TrackTerrain::kBank);
+        }
+        return edge + outwards * out - glm::vec3(0, kSlope * out, 0);
+    }
+
+    // The road as a ribbon with sloping shoulders: shoulder, edge, the wheel ruts if the mode
+    // has them, edge, shoulder across at every sample of the centre line, each row a little up
+    // or down where the mode's road is bumpy.
+    Json trackObject() const {
+        const auto& samples = layout.samples();
+        const float half = level.width / 2;
+        const TrackSurface& surface = d.surface;
+        std::vector<float> across{-half - TrackTerrain::kBank, -half};
+        std::vector<float> drop{-TrackTerrain::kBankDrop, 0};
+        if (surface.ruts > 0) {
+            across.insert(across.end(), {-kRutTrack, 0, kRutTrack});
+            drop.insert(drop.end(), {-surface.ruts, 0, -surface.ruts});
+        }
+        across.insert(across.end(), {half, half + TrackTerrain::kBank});
+        drop.insert(drop.end(), {0, -TrackTerrain::kBankDrop});
+        const int k = static_cast<int>(across.size());
+
+        Json vertices = reserved(samples.size() * static_cast<size_t>(k));
+        uint32_t noise = static_cast<uint32_t>(level.seed) * 2246822519u + 7u;
+        for (const TrackSample& t : samples) {
+            const glm::vec3 side = TrackLayout::side(t.heading);
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            // The start and the run-out stay level, so the car is set down on a flat road.
+            const bool flat = t.s < LevelDescription::kStartAt + 4 || t.s > layout.finish();
+            const float bump =
+                flat ? 0.0f : surface.bumps * (static_cast<float>(noise >> 8) / 8388608.0f - 1);
+            for (int c = 0; c < k; ++c) {
+                const bool shoulder = c == 0 || c == k - 1;
+                glm::vec3 p = t.position + side * across[static_cast<size_t>(c)] +
+                              glm::vec3(0, drop[static_cast<size_t>(c)] + (shoulder ? 0 : bump), 0);
+                if (shoulder) p = shoulderFoot(p, side * (c == 0 ? -1.0f : 1.0f));
+                vertices.push_back(vec(p));
+            }
+        }
+        return Json{
+            {"name", "Track"},
+            {"components",
+             Json::array(
+                 {component("MeshCollider", Json{{"vertices", std::move(vertices)}, {"across", k}}),
+                  renderer("collider", glm::vec3(1.0f), d.materials.road, false)})}};
     }
 
     Json coins(int& placed) const {
@@ -189,11 +240,27 @@ struct Zone {
                     const std::string bar = "barrier" + twoDigits(++barrierCount);
                     disable.push_back(ref(bar));
                     const TrackSample b = layout.at(chain[i].at + chain[i].opens);
-                    const glm::vec3 size(level.width + 2 * TrackTerrain::kBank + 1, 2.5f, 1.0f);
+                    // Across the open ground too, into the ridges at either end, and down into
+                    // the ground wherever it dips.
+                    const glm::vec3 side = TrackLayout::side(b.heading);
+                    const float road = level.width / 2 + TrackTerrain::kBank + 0.5f;
+                    const float reach = 4 * TrackTerrain::kSpacing;
+                    const float left =
+                        std::max(road, terrain.openReach(b.position, -side, reach)) + 2;
+                    const float right =
+                        std::max(road, terrain.openReach(b.position, side, reach)) + 2;
+                    float bottom = b.position.y;
+                    for (float x = -left; x <= right; x += 1) {
+                        const glm::vec3 p = b.position + side * x;
+                        bottom = std::min(bottom, terrain.heightAt(p.x, p.z) - 1);
+                    }
+                    const float top = b.position.y + kBarrierHeight;
+                    const glm::vec3 size(left + right, top - bottom, 1.0f);
+                    const glm::vec3 centre = b.position + side * ((right - left) / 2);
                     walls.push_back(
                         Json{{"id", id + "_" + bar},
                              {"name", "Barrier" + twoDigits(barrierCount)},
-                             {"position", vec(b.position + glm::vec3(0, size.y / 2, 0))},
+                             {"position", vec({centre.x, (top + bottom) / 2, centre.z})},
                              {"rotation", yaw(b.heading)},
                              {"components",
                               Json::array({component("BoxCollider", Json{{"size", vec(size)}}),
@@ -281,10 +348,15 @@ struct Zone {
                     sides.push_back(-1);
                 if (z.side == CrashZone::Side::Right || z.side == CrashZone::Side::Both)
                     sides.push_back(1);
+                // On the outside of a bend the pit's far edge runs longer than the road.
+                const float turn =
+                    std::remainder(layout.at(s0 + step).heading - layout.at(s0).heading, 2 * kPi);
                 for (float sign : sides) {
                     const float across = under ? 2 * outer : outer - inner;
                     const float offset = under ? 0 : sign * (inner + outer) / 2;
-                    const glm::vec3 size(across, top - floor + 1, step + 0.5f);
+                    const bool outside = under || sign * turn < 0;
+                    const float length = step + (outside ? outer * std::abs(turn) : 0.0f) + 0.5f;
+                    const glm::vec3 size(across, top - floor + 1, length);
                     const glm::vec3 centre = mid.position + TrackLayout::side(mid.heading) * offset;
                     const glm::vec3 at(centre.x, (floor - 1 + top) / 2, centre.z);
                     Json children = Json::array();
@@ -292,7 +364,8 @@ struct Zone {
                         children.push_back(Json{
                             {"name", "Surface"},
                             {"position", vec({0, top - 0.5f - at.y, 0})},
-                            {"components", Json::array({renderer("plane", {size.x, 1, size.z},
+                            // As long as the road: longer, the see-through pieces overlap.
+                            {"components", Json::array({renderer("plane", {size.x, 1, step + 0.5f},
                                                                  d.materials.water, false)})}});
                     }
                     Json piece{
@@ -314,15 +387,16 @@ struct Zone {
         return Json{{"name", "Crash"}, {"children", std::move(list)}};
     }
 
-    // Off the edge of the map: a floor well below the zone's lowest ground and wider than it,
-    // so a vehicle that leaves the terrain is caught within a second or two of falling.
+    // Under the map: a floor well below the zone's lowest ground and wider than it, so a
+    // vehicle that somehow falls through is caught within a second or two.
     Json fallVolume() const {
         float lowest = 1e30f;
         for (float h : terrain.heights()) lowest = std::min(lowest, h);
+        for (const glm::vec3& p : terrain.horizon().vertices) lowest = std::min(lowest, p.y);
         const glm::vec3 o = terrain.origin();
         const float width = (terrain.columns() - 1) * TrackTerrain::kSpacing;
         const float depth = (terrain.rows() - 1) * TrackTerrain::kSpacing;
-        const float margin = 400;
+        const float margin = TrackTerrain::kHorizon + 100;
         const glm::vec3 size(width + 2 * margin, 10, depth + 2 * margin);
         const glm::vec3 centre(o.x + width / 2, o.y + lowest - kFallBelowGround - size.y / 2, o.z + depth / 2);
         return Json{{"name", "Fall"},
@@ -351,7 +425,7 @@ struct Zone {
             const glm::vec3 p =
                 t.position + TrackLayout::side(t.heading) * side * (half + 14 + 14 * r);
             if (terrain.roadDistanceAt(p.x, p.z) < half + 12 + size ||
-                terrain.shapedByCrashAt(p.x, p.z))
+                terrain.shapedByCrashAt(p.x, p.z) || terrain.ridgeAt(p.x, p.z))
                 continue;
             const float ground = terrain.heightAt(p.x, p.z);
             const glm::vec3 extent(size, size * 0.7f, size * 0.9f);
@@ -362,6 +436,15 @@ struct Zone {
                 {"components", Json::array({component("BoxCollider", Json{{"size", vec(extent)}}),
                                             renderer("box", extent, d.materials.rock)})}});
         }
+        // Boulders where two stretches pass too close for a ridge between them.
+        size_t b = 0;
+        for (const TrackTerrain::Boulder& boulder : terrain.boulders())
+            list.push_back(
+                Json{{"name", "Boulder" + twoDigits(++b)},
+                     {"position", vec(boulder.base + glm::vec3(0, boulder.size.y / 2 - 1, 0))},
+                     {"components",
+                      Json::array({component("BoxCollider", Json{{"size", vec(boulder.size)}}),
+                                   renderer("box", boulder.size, d.materials.rock)})}});
         return Json{{"name", "Rocks"}, {"children", std::move(list)}};
     }
 };
@@ -386,6 +469,7 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
     children.push_back(z.marker("Start", "start", LevelDescription::kStartAt));
     children.push_back(z.marker("End", "end", z.layout.finish()));
     children.push_back(z.terrainObject());
+    children.push_back(z.horizonObject());
     children.push_back(z.trackObject());
     children.push_back(std::move(coins));
     children.push_back(std::move(gates));

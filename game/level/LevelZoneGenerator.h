@@ -10,8 +10,9 @@ namespace game {
 
 // The object generator behind {"generate": "LevelZones", "source": "levels/desert.json",
 // "mode": 0, "controller": "#gm", "ground": "#ground"}: one inactive zone object per level,
-// in level order, with its start and end markers, terrain, track, coins, checkpoints, finish,
-// crash volumes and barriers, in world coordinates. Same file, same objects.
+// in level order, with its start and end markers, terrain and the far ground round it, track,
+// coins, checkpoints, finish, crash volumes, barriers and rocks, in world coordinates. Same
+// file, same objects.
 platform::Json generateLevelZones(const platform::Json& request,
                                   const std::filesystem::path& dataRoot, std::string& error);
 

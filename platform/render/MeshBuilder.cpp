@@ -198,7 +198,7 @@ MeshData MeshBuilder::heightfield(int columns, int rows, float spacing,
 }
 
 MeshData MeshBuilder::triangles(const std::vector<glm::vec3>& points,
-                                const std::vector<int>& indices) {
+                                const std::vector<int>& indices, int across) {
     MeshData m;
     if (indices.size() % 3 != 0) return m;
     for (int i : indices)
@@ -225,14 +225,22 @@ MeshData MeshBuilder::triangles(const std::vector<glm::vec3>& points,
     for (Vertex& v : m.vertices)
         v.normal = glm::length(v.normal) > 0 ? glm::normalize(v.normal) : glm::vec3(0, 1, 0);
 
-    const size_t rowCount = points.size() / 4;
-    if (points.size() % 4 == 0 && rowCount >= 2 && indices.size() == 18 * (rowCount - 1)) {
-        static constexpr float kAcross[4] = {0.0f, 0.125f, 0.875f, 1.0f};
-        float along = 0;
-        for (size_t r = 0; r < rowCount; ++r) {
-            const glm::vec3 mid = (points[4 * r + 1] + points[4 * r + 2]) * 0.5f;
-            if (r > 0) along += glm::length(mid - (points[4 * r - 3] + points[4 * r - 2]) * 0.5f);
-            for (size_t k = 0; k < 4; ++k) m.vertices[4 * r + k].uv = {kAcross[k], along};
+    const size_t k = across >= 4 ? static_cast<size_t>(across) : 0;
+    if (k == 0 || points.size() % k != 0 || points.size() < 2 * k) return m;
+    float along = 0;
+    for (size_t r = 0; r < points.size() / k; ++r) {
+        const glm::vec3* row = &points[k * r];
+        const glm::vec3 mid = (row[1] + row[k - 2]) * 0.5f;
+        if (r > 0) {
+            const glm::vec3* before = row - k;
+            along += glm::length(mid - (before[1] + before[k - 2]) * 0.5f);
+        }
+        const float width = std::max(glm::length(row[k - 2] - row[1]), 1e-6f);
+        for (size_t c = 0; c < k; ++c) {
+            float u = 0.125f + 0.75f * glm::length(row[c] - row[1]) / width;
+            if (c == 0) u = 0;
+            if (c == k - 1) u = 1;
+            m.vertices[k * r + c].uv = {u, along};
         }
     }
     return m;

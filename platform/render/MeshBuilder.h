@@ -48,11 +48,13 @@ public:
     // fill the grid. Steep faces get a darker tint, so slopes read without shadows.
     static MeshData heightfield(int columns, int rows, float spacing,
                                 const std::vector<float>& heights);
-    // Smooth-shaded triangles. A ribbon of four points across per row (the track) gets texture
-    // coordinates across (0..1, shoulders at the ends) and along it (metres), so road markings
-    // follow the road; anything else is mapped from above. Bad indices give an empty mesh.
+    // Smooth-shaded triangles. A ribbon of `across` points per row (the track: a shoulder at
+    // each end, at least four points) gets texture coordinates across it (the shoulders
+    // 0..0.125 and 0.875..1, the points between by their place from edge to edge) and along
+    // it (metres), so the road's pattern follows the road; anything else is mapped from above.
+    // Bad indices give an empty mesh.
     static MeshData triangles(const std::vector<glm::vec3>& vertices,
-                              const std::vector<int>& indices);
+                              const std::vector<int>& indices, int across = 0);
 
     // Eight corners, bottom face first (-x-z, +x-z, +x+z, -x+z), then the top face the same way;
     // each face flat shaded. Lets parts taper, slope and lean.

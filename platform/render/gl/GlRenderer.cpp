@@ -81,8 +81,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec4 base = uColor * vec4(vColor, 1.0);
     if (uTextured == 1) {
-        vec4 t = texture(uTex, vUv * uUvScale);
-        base.rgb = mix(base.rgb * t.rgb * 1.25, vec3(0.93, 0.93, 0.88), t.a);
+        base.rgb *= texture(uTex, vUv * uUvScale).rgb * 1.25;
     }
     vec3 c;
     if (uEmissive == 1) {
@@ -396,11 +395,12 @@ const GlMesh* GlRenderer::Impl::collider(const MeshItem& item) {
         }
     } else if (const auto* t = item.triangles) {
         if (c.source != t->vertices.data() || c.size != t->vertices.size() + t->indices.size() ||
-            c.version != item.renderer->version() || c.mesh.empty()) {
+            c.columns != t->across || c.version != item.renderer->version() || c.mesh.empty()) {
             c.source = t->vertices.data();
             c.size = t->vertices.size() + t->indices.size();
+            c.columns = t->across;
             c.version = item.renderer->version();
-            c.mesh.upload(MeshBuilder::triangles(t->vertices, t->indices));
+            c.mesh.upload(MeshBuilder::triangles(t->vertices, t->triangleIndices(), t->across));
         }
     } else {
         return nullptr;

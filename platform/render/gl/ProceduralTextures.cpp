@@ -47,7 +47,6 @@ float band(float x, float centre, float half, float soft) {
 
 struct Rgb {
     float r, g, b;
-    float paint = 0;  // road markings: drawn in their own colour, not the material's
 };
 
 Rgb grey(float v) {
@@ -78,19 +77,27 @@ Rgb texel(MaterialTexture pattern, float u, float v) {
             return grey(0.82f + 0.3f * (n - 0.5f) + strata - 0.3f * crack);
         }
         case MaterialTexture::Road: {
-            // u runs across the track: gravel shoulders at both ends, edge lines, centre dashes.
+            // A sand-and-gravel trail; u runs across it: loose sand on the shoulders at both
+            // ends, pebbles and packed grit between, darker where wheels have pressed ruts
+            // down the middle and lighter tracks either side of them. No paint.
             const float grit =
-                0.92f + 0.1f * (fbm(u, v, 8, 17) - 0.5f) +
+                0.9f + 0.12f * (fbm(u, v, 8, 17) - 0.5f) +
                 0.06f * (hash(static_cast<int>(u * N), static_cast<int>(v * N), 19) - 0.5f);
-            if (u < 0.125f || u > 0.875f) return {grit * 1.25f, grit * 1.18f, grit * 1.05f};
-            const float edge =
-                std::max(band(u, 0.15f, 0.008f, 0.006f), band(u, 0.85f, 0.008f, 0.006f));
-            const float dash =
-                band(u, 0.5f, 0.008f, 0.006f) * (std::fmod(v, 1.0f) < 0.5f ? 1.0f : 0.0f);
-            const float paint = std::max(edge, dash);
-            const float tyre = 0.05f * (band(u, 0.3f, 0.04f, 0.04f) + band(u, 0.7f, 0.04f, 0.04f));
-            const float s = grit - tyre;
-            return {s, s, s, paint};
+            // Pebbles: small soft blobs, some lighter and some darker than the grit.
+            const float blob = std::clamp((noise(u, v, 56, 37) - 0.7f) * 5, 0.0f, 1.0f);
+            const float pebble = blob * (noise(u, v, 56, 41) - 0.45f) * 0.25f;
+            if (u < 0.125f || u > 0.875f) {
+                // Sand spilling onto the edge, with a fringe of gravel.
+                const float edge = u < 0.125f ? u / 0.125f : (1 - u) / 0.125f;
+                const float sand = 1.2f + 0.05f * (fbm(u, v, 4, 43) - 0.5f);
+                const float s = sand + (grit + pebble - sand) * edge * edge;
+                return {s * 1.0f, s * 0.97f, s * 0.9f};
+            }
+            const float rut = band(u, 0.445f, 0.02f, 0.025f) + band(u, 0.555f, 0.02f, 0.025f);
+            const float tracks = band(u, 0.3f, 0.05f, 0.05f) + band(u, 0.7f, 0.05f, 0.05f);
+            const float streak = 0.05f * (noise(u * 8, v, 16, 47) - 0.5f);
+            const float s = grit + pebble - 0.12f * rut - 0.04f * tracks + streak * (rut + tracks);
+            return {s * 1.02f, s, s * 0.95f};
         }
         case MaterialTexture::SnowRoad: {
             // Packed snow with two darker wheel ruts.
@@ -130,7 +137,7 @@ std::vector<uint8_t> ProceduralTextures::paint(MaterialTexture pattern) {
             p[0] = byte(c.r);
             p[1] = byte(c.g);
             p[2] = byte(c.b);
-            p[3] = static_cast<uint8_t>(std::clamp(c.paint, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[3] = 255;
         }
     return out;
 }

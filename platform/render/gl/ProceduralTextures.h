@@ -10,8 +10,8 @@
 namespace platform::render::gl {
 
 // The surface patterns, painted in code: near-white tiles that the material's colour multiplies,
-// so one pattern serves every colour (stored at 1/1.25 so a texel may brighten a little), with
-// alpha marking paint (road lines) drawn in its own colour. Every tile wraps seamlessly.
+// so one pattern serves every colour (stored at 1/1.25 so a texel may brighten a little).
+// Every tile wraps seamlessly.
 class ProceduralTextures {
 public:
     static constexpr int kSize = 128;

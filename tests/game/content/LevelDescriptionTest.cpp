@@ -17,6 +17,7 @@ const std::filesystem::path kData = DUNECREST_DATA_DIR;
 Json goodFile() {
     return Json::parse(
         R"({"mode": 0, "materials": {"terrain": "sand", "road": "road", "rock": "rock"},
+        "surface": {"ruts": 0.08, "bumps": 0.04},
         "levels": [{"seed": 1, "width": 10, "time": 60,
                     "track": [{"straight": 40}, {"turn": 90, "radius": 30, "rise": 4},
                               {"straight": 60}],
@@ -46,6 +47,8 @@ TEST(LevelDescription, ReadsAGoodFile) {
     EXPECT_EQ(l.checkpoints.at(0).at(1).opens, 20);
     EXPECT_EQ(l.crashes.at(0).depth, 4);  // water's default
     EXPECT_EQ(d->materials.water, "water");
+    EXPECT_EQ(d->surface.ruts, 0.08f);
+    EXPECT_EQ(d->surface.bumps, 0.04f);
 }
 
 TEST(LevelDescription, BadValuesNameTheFileLevelAndKey) {
@@ -72,6 +75,8 @@ TEST(LevelDescription, BadValuesNameTheFileLevelAndKey) {
              Case{"/levels/0/crash/0", bad, "levels[0].crash[0].side: unknown key"},
              Case{"/levels/0/crash/0/to", 62, "levels[0].crash[0].to: must lie"},
              Case{"/materials/road", 3, "materials.road: expected a name"},
+             Case{"/surface/ruts", 1, "surface.ruts: must be between 0 and 0.3"},
+             Case{"/surface/grip", 1, "surface.grip: unknown key"},
              Case{"/mode", 2, "mode: must be between 0 and 1"},
              Case{"/levels/0/track", Json::array(), "levels[0].track: needs from 1 to 200 pieces"},
              // Counts a load could drown in: overlapping rows of coins, endless lists.

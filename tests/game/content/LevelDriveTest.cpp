@@ -14,6 +14,7 @@
 
 #include "game/level/LevelDescription.h"
 #include "game/level/LevelZoneGenerator.h"
+#include "game/level/TrackTerrain.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -175,6 +176,15 @@ struct ZoneRig {
         hits = &car->addComponent<Hits>();
         controller = car->getComponent<platform::vehicle::CarController>();
     }
+    // One frame flat out, steering for a point.
+    void driveAt(glm::vec3 target) {
+        const glm::vec3 p = car->transform().position(), ahead = car->transform().forward();
+        const float turn = std::atan2(ahead.x * (target.z - p.z) - ahead.z * (target.x - p.x),
+                                      ahead.x * (target.x - p.x) + ahead.z * (target.z - p.z));
+        controller->throttle = 1;
+        controller->steer = std::clamp(-2 * turn, -1.0f, 1.0f);
+        rt.frame();
+    }
     platform::vehicle::Autopilot& addPilot() {
         auto& pilot = car->addComponent<platform::vehicle::Autopilot>();
         pilot.car = controller;
@@ -302,6 +312,165 @@ TEST_P(LevelDrive, AutopilotFinishesThroughEveryCheckpointInTime) {
                 out.passed.size());
 }
 
+// Wherever the car is on the track, the ground goes on in every direction as far as can be
+// seen through the haze: leaving the road never drops the car into nothing.
+TEST_P(LevelDrive, GroundGoesOnToTheHorizonAllRound) {
+    const LevelCase c = GetParam();
+    auto d = loadMode(c.file);
+    ASSERT_TRUE(d);
+    Json object = game::generateLevelZone(*d, c.level, "", "#crash");
+    const std::string name = object["name"];
+    ZoneRig rig;
+    ASSERT_TRUE(rig.load(prepare(std::move(object)), name));
+    int missing = 0;
+    for (float s = 0; s <= rig.path->length(); s += 100)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / 16;
+            const glm::vec3 from = rig.path->pointAt(s);
+            for (float r = 25; r <= 500; r += 25) {
+                const glm::vec3 p = from + glm::vec3(std::sin(a), 0, std::cos(a)) * r;
+                if (!rig.world.raycast(p + glm::vec3(0, 1000, 0), {0, -1, 0}, 2000) &&
+                    ++missing <= 3)
+                    ADD_FAILURE() << "no ground " << r << " m from the track at " << s << " m, at ("
+                                  << p.x << ", " << p.z << ")";
+            }
+        }
+}
+
+// The arc length of every few metres of the track, for looking at it from off the road.
+struct TrackPoints {
+    std::vector<glm::vec3> at;
+    std::vector<float> s;
+    explicit TrackPoints(const platform::vehicle::TrackPath& path) {
+        for (float x = 0; x <= path.length(); x += 4) {
+            at.push_back(path.pointAt(x));
+            s.push_back(x);
+        }
+    }
+};
+
+// Flat out from the road straight at a much later stretch of it that passes close: the ridge
+// or boulders between stop the car, or it crashes, but it never gets there.
+TEST_P(LevelDrive, ShortcutsAreStoppedFlatOut) {
+    const LevelCase c = GetParam();
+    auto d = loadMode(c.file);
+    ASSERT_TRUE(d);
+    Json object = game::generateLevelZone(*d, c.level, "", "#crash");
+    const std::string name = object["name"];
+    const Zone zone = prepare(std::move(object));
+    // The two most tempting shortcuts, from places at least 200 m apart.
+    ZoneRig probe;
+    ASSERT_TRUE(probe.load(zone, name));
+    const TrackPoints track(*probe.path);
+    struct Cut {
+        size_t from, to;
+        float gain;
+    };
+    std::vector<Cut> cuts;
+    for (size_t i = 0; i < track.at.size(); ++i)
+        for (size_t j = i + 1; j < track.at.size(); ++j) {
+            const float across = glm::distance(glm::vec2(track.at[i].x, track.at[i].z),
+                                               glm::vec2(track.at[j].x, track.at[j].z));
+            const float gain = track.s[j] - track.s[i] - 1.5f * across;
+            if (across < 200 && gain > 40) cuts.push_back({i, j, gain});
+        }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.gain > b.gain; });
+    std::vector<Cut> tried;
+    for (const Cut& cut : cuts) {
+        if (tried.size() == 2) break;
+        bool near = false;
+        for (const Cut& t : tried)
+            near = near || std::abs(track.s[t.from] - track.s[cut.from]) < 200;
+        if (near) continue;
+        tried.push_back(cut);
+        SCOPED_TRACE("from " + std::to_string(track.s[cut.from]) + " m to " +
+                     std::to_string(track.s[cut.to]) + " m");
+        ZoneRig rig;
+        ASSERT_TRUE(rig.load(zone, name));
+        const glm::vec3 from = track.at[cut.from], to = track.at[cut.to];
+        rig.placeCar(from + glm::vec3(0, 1.2f, 0),
+                     facing(std::atan2(to.x - from.x, to.z - from.z)));
+        rig.rt.frame();
+        rig.car->getComponent<platform::physics::Rigidbody>()->setVelocity(
+            glm::normalize(glm::vec3(to.x - from.x, 0, to.z - from.z)) * (100 / 3.6f));
+        float closest = 1e9f;
+        for (int f = 0; f < 12 * 60 && rig.crash->crashes == 0; ++f) {
+            rig.driveAt(to);
+            const glm::vec3 p = rig.car->transform().position();
+            for (size_t k = 0; k < track.at.size(); ++k)
+                if (std::abs(track.s[k] - track.s[cut.to]) < 50)
+                    closest = std::min(closest, glm::distance(p, track.at[k]));
+        }
+        EXPECT_GT(closest, 15.0f);
+        std::printf("[ cut ] %s %.0f m to %.0f m: stopped %.0f m short%s\n", name.c_str(),
+                    track.s[cut.from], track.s[cut.to], closest,
+                    rig.crash->crashes ? ", crashed" : "");
+    }
+    EXPECT_FALSE(tried.empty() && !cuts.empty());
+}
+
+// A car that runs off onto the open ground beside the road can drive on there and back onto
+// the road: the autopilot, set down off the road, gets back and carries on.
+TEST_P(LevelDrive, LeavingTheRoadForAMomentIsNoHarm) {
+    const LevelCase c = GetParam();
+    auto d = loadMode(c.file);
+    ASSERT_TRUE(d);
+    const game::LevelSpec& spec = d->levels[c.level];
+    Json object = game::generateLevelZone(*d, c.level, "", "#crash");
+    const std::string name = object["name"];
+    const Zone zone = prepare(std::move(object));
+    // Away from pits, barriers and boulders, and not at the very start or end.
+    auto clear = [&](float s) {
+        for (const game::CrashZone& z : spec.crashes)
+            if (s > z.from - 200 && s < z.to + 40) return false;
+        for (const auto& chain : spec.checkpoints)
+            for (const game::CheckpointSpec& cp : chain)
+                if (cp.opens > 0 && s > cp.at + cp.opens - 200 && s < cp.at + cp.opens + 40)
+                    return false;
+        return true;
+    };
+    const float off = spec.width / 2 + 2.5f + 6;  // beyond the shoulder
+    int tried = 0;
+    for (float s = 60; s < spec.length() - 200 && tried < 4; s += 41) {
+        if (!clear(s)) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            ZoneRig rig;
+            ASSERT_TRUE(rig.load(zone, name));
+            const glm::vec3 along = rig.path->directionAt(s);
+            const glm::vec3 at =
+                rig.path->pointAt(s) + glm::vec3(along.z, 0, -along.x) * side * off;
+            bool onRock = false;
+            const SceneObject& rocks = *rig.rt.find(name + "/Rocks");
+            for (size_t k = 0; k < rocks.childCount(); ++k) {
+                // Boulders close the open ground where stretches pass close: not that place.
+                const SceneObject& rock = *rocks.child(k);
+                const bool boulder = rock.name().rfind("Boulder", 0) == 0;
+                onRock =
+                    onRock || glm::distance(rock.transform().position(), at) < (boulder ? 60 : 12);
+            }
+            // Open ground: not on the flank of a ridge.
+            const float ground = groundHeight(*rig.terrain, at);
+            for (const glm::vec3 d :
+                 {glm::vec3(6, 0, 0), glm::vec3(-6, 0, 0), glm::vec3(0, 0, 6), glm::vec3(0, 0, -6)})
+                onRock = onRock || std::abs(groundHeight(*rig.terrain, at + d) - ground) > 1.5f;
+            if (onRock) continue;
+            ++tried;
+            SCOPED_TRACE("off the road at " + std::to_string(s) + " m, side " +
+                         std::to_string(side));
+            rig.placeCar({at.x, ground + 1.2f, at.z}, facing(std::atan2(along.x, along.z)));
+            auto& pilot = rig.addPilot();
+            for (int f = 0; f < 20 * 60 && pilot.progress() < s + 150; ++f) {
+                rig.rt.frame();
+                ASSERT_EQ(rig.crash->crashes, 0);
+                const glm::vec3 p = rig.car->transform().position();
+                ASSERT_GE(p.y, groundHeight(*rig.terrain, p) - 0.5f);
+            }
+            EXPECT_GE(pilot.progress(), s + 150);
+        }
+    }
+    EXPECT_GT(tried, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDrive, ::testing::ValuesIn(allLevels()),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                              return std::string(info.param.file[0] == 'd' ? "Desert" : "Snow") +
@@ -345,6 +514,61 @@ TEST(LevelHazards, LeavingTheRoadAtEachKindOfZoneEndsInItsCrashVolume) {
     EXPECT_GE(seen.size(), 5u) << "cliffs and pools on both sides, and water under a bridge";
 }
 
+// The car climbs steep dunes, but not the ridges the levels put up where it must not go: one
+// sample of the terrain grid rising by a ridge's height is a face steeper than its tyres grip.
+TEST(OffRoad, TheCarClimbsDunesButNotRidges) {
+    registerPlatform();
+    struct Case {
+        float rise, run;  // the face, metres
+        bool climbed;
+    };
+    const float run = game::TrackTerrain::kSpacing;
+    for (const Case c : {Case{6, run, true}, Case{game::TrackTerrain::kRidgeRise, run, false}})
+        for (float kmh : {60.0f, 100.0f, 160.0f})
+            for (float degrees : {0.0f, 40.0f}) {
+                SCOPED_TRACE(std::to_string(c.rise) + " m over " + std::to_string(c.run) +
+                             " m at " + std::to_string(kmh) + " km/h, " + std::to_string(degrees) +
+                             " deg off square");
+                // Flat ground, then the face along x = 0 and a plateau beyond.
+                const int columns = 80;
+                Json heights = Json::array();
+                for (int r = 0; r < columns; ++r)
+                    for (int k = 0; k < columns; ++k) {
+                        const float x = -400 + static_cast<float>(k) * c.run;
+                        heights.push_back(x > 0 ? std::min(1.0f, x / c.run) * c.rise : 0.0f);
+                    }
+                Json ground{{"name", "Ground"},
+                            {"position", Json::array({-400, 0, -40 * c.run})},
+                            {"components", Json::array({{{"type", "HeightfieldCollider"},
+                                                         {"fields",
+                                                          {{"columns", columns},
+                                                           {"rows", columns},
+                                                           {"spacing", c.run},
+                                                           {"heights", heights}}}}})}};
+                platform::Runtime rt;
+                platform::physics::PhysicsWorld world{rt};
+                rt.addSystem(world);
+                rt.scenes().addSceneText(
+                    "Face", Json{{"name", "Face"}, {"objects", Json::array({ground})}}.dump());
+                ASSERT_TRUE(rt.scenes().loadNow("Face"));
+                const float heading = glm::radians(90 - degrees);
+                const glm::vec3 ahead(std::sin(heading), 0, std::cos(heading));
+                SceneObject& car = rt.createObject("Car");
+                car.transform().localPosition = glm::vec3(0, 1.2f, 0) - ahead * 60.0f;
+                car.transform().localRotation = facing(heading);
+                setUpCar(car);
+                rt.frame();
+                car.getComponent<platform::physics::Rigidbody>()->setVelocity(ahead * (kmh / 3.6f));
+                bool over = false;
+                for (int f = 0; f < 8 * 60 && !over; ++f) {
+                    car.getComponent<platform::vehicle::CarController>()->throttle = 1;
+                    rt.frame();
+                    over = car.transform().position().x > c.run + 4;
+                }
+                EXPECT_EQ(over, c.climbed);
+            }
+}
+
 // A barrier stands across the road until its checkpoint takes it away.
 TEST(LevelHazards, BarrierBlocksTheRoadUntilRemoved) {
     registerPlatform();
@@ -372,6 +596,28 @@ TEST(LevelHazards, BarrierBlocksTheRoadUntilRemoved) {
                         EXPECT_GT(pilot.progress(), barrier + 20);
                     else
                         EXPECT_LT(pilot.progress(), barrier);
+                }
+                // Nor round its ends: flat out beside the road, for a place past it.
+                const float off = d->levels[k].width / 2 + 5 + 4;
+                for (float side : {-1.0f, 1.0f}) {
+                    ZoneRig rig;
+                    ASSERT_TRUE(rig.load(zone, name));
+                    auto beside = [&](float s) {
+                        const glm::vec3 a = rig.path->directionAt(s);
+                        return rig.path->pointAt(s) + glm::vec3(a.z, 0, -a.x) * side * off;
+                    };
+                    const glm::vec3 along = rig.path->directionAt(barrier - 40);
+                    rig.placeCar(beside(barrier - 40) + glm::vec3(0, 1.5f, 0),
+                                 facing(std::atan2(along.x, along.z)));
+                    float furthest = 0;
+                    for (int f = 0; f < 8 * 60; ++f) {
+                        rig.driveAt(beside(
+                            std::min(barrier + 40,
+                                     rig.path->nearest(rig.car->transform().position()) + 20)));
+                        furthest =
+                            std::max(furthest, rig.path->nearest(rig.car->transform().position()));
+                    }
+                    EXPECT_LT(furthest, barrier) << "round the end on side " << side;
                 }
                 return;
             }

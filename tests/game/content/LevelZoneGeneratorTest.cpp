@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZoneJson.h"
 #include "game/level/LevelDescription.h"
 #include "game/level/LevelZoneGenerator.h"
 
@@ -25,51 +26,11 @@ Json request(int mode) {
                 {"ground", "#ground"}};
 }
 
-const Json kNone = Json::array();
-
-const Json& listOf(const Json& o, const char* key) {
-    auto it = o.find(key);
-    return it == o.end() ? kNone : *it;
-}
-
-const Json* child(const Json& o, const std::string& name) {
-    for (const Json& c : listOf(o, "children"))
-        if (c["name"] == name) return &c;
-    return nullptr;
-}
-
-const Json* componentOf(const Json& o, const std::string& type) {
-    for (const Json& c : listOf(o, "components"))
-        if (c["type"] == type) return &c["fields"];
-    return nullptr;
-}
-
-glm::vec3 vec(const Json& j) {
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-void collect(const Json& o, std::vector<const Json*>& out) {
-    out.push_back(&o);
-    for (const Json& c : listOf(o, "children")) collect(c, out);
-}
-
-// The ground's height under a point, on the collider's triangles.
-float groundAt(const Json& terrain, float x, float z) {
-    const Json& f = *componentOf(terrain, "HeightfieldCollider");
-    const glm::vec3 o = vec(terrain["position"]);
-    const int cols = f["columns"], rows = f["rows"];
-    const float sp = f["spacing"];
-    const Json& h = f["heights"];
-    const float u = (x - o.x) / sp, v = (z - o.z) / sp;
-    const int c = std::clamp(static_cast<int>(std::floor(u)), 0, cols - 2);
-    const int r = std::clamp(static_cast<int>(std::floor(v)), 0, rows - 2);
-    const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
-    auto at = [&](int dc, int dr) {
-        return h[static_cast<size_t>((r + dr) * cols + c + dc)].get<float>();
-    };
-    if (fu + fv <= 1) return at(0, 0) + fu * (at(1, 0) - at(0, 0)) + fv * (at(0, 1) - at(0, 0));
-    return at(1, 1) + (1 - fu) * (at(0, 1) - at(1, 1)) + (1 - fv) * (at(1, 0) - at(1, 1));
-}
+using zonejson::child;
+using zonejson::collect;
+using zonejson::componentOf;
+using zonejson::groundAt;
+using zonejson::vec;
 
 TEST(LevelZoneGenerator, ExpandsBothModesQuicklyAndTheSameEveryTime) {
     std::string error;
@@ -173,21 +134,24 @@ TEST(LevelZoneGenerator, GroundStaysBelowTheRoad) {
         ASSERT_EQ(error, "");
         for (const Json& z : zones) {
             const Json& terrain = *child(z, "Terrain");
-            const Json& mesh = *componentOf(*child(z, "Track"), "MeshCollider");
-            const Json& v = mesh["vertices"];
+            const Json& track = *child(z, "Track");
+            const Json& v = (*componentOf(track, "MeshCollider"))["vertices"];
+            const size_t k = (*componentOf(track, "MeshCollider"))["across"];
+            ASSERT_EQ(v.size() % k, 0u);
             float closest = 1e9f;
-            // Sections of four points across: shoulder, edge, edge, shoulder. The road between
-            // two sections and from edge to edge.
-            for (size_t i = 0; i + 7 < v.size(); i += 4) {
-                const glm::vec3 l0 = vec(v[i + 1]), r0 = vec(v[i + 2]);
-                const glm::vec3 l1 = vec(v[i + 5]), r1 = vec(v[i + 6]);
-                for (float along : {0.0f, 0.5f})
-                    for (float across : {0.0f, 0.5f, 1.0f}) {
-                        const glm::vec3 l = l0 + (l1 - l0) * along, r = r0 + (r1 - r0) * along;
-                        const glm::vec3 p = l + (r - l) * across;
-                        closest = std::min(closest, p.y - groundAt(terrain, p.x, p.z));
-                    }
-            }
+            // Rows of points across: shoulder, edge, ..., edge, shoulder. The road between two
+            // rows, from edge to edge, at every point across and halfway between them.
+            for (size_t i = 0; i + 2 * k <= v.size(); i += k)
+                for (size_t c = 1; c + 2 < k; ++c)
+                    for (float along : {0.0f, 0.5f})
+                        for (float across : {0.0f, 0.5f}) {
+                            auto at = [&](size_t row, size_t col) { return vec(v[row + col]); };
+                            const glm::vec3 a = at(i, c) + (at(i + k, c) - at(i, c)) * along;
+                            const glm::vec3 b =
+                                at(i, c + 1) + (at(i + k, c + 1) - at(i, c + 1)) * along;
+                            const glm::vec3 p = a + (b - a) * across;
+                            closest = std::min(closest, p.y - groundAt(terrain, p.x, p.z));
+                        }
             EXPECT_GT(closest, 0.5f) << z["name"];
         }
     }

@@ -188,13 +188,20 @@ TEST_F(PhysicsTest, RaycastHitsCapsulesSpheresAndMeshes) {
     auto& mesh = ramp.addComponent<MeshCollider>();
     mesh.vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
+    // A ribbon: rows of three points, rising from row to row, its triangles implied.
+    SceneObject& road = object("Road", {0, 0, 10}, "Road");
+    auto& ribbon = road.addComponent<MeshCollider>();
+    ribbon.vertices = {{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {-2, 1, 4}, {0, 1, 4}, {2, 1, 4}};
+    ribbon.across = 3;
     struct Case {
         glm::vec3 origin;
         const char* tag;
         float hitY;
     };
-    const Case cases[] = {
-        {{0, 10, 0}, "Pill", 1.5f}, {{5, 10, 0}, "Orb", 2.0f}, {{-5.5f, 10, 0.5f}, "Ramp", 0.0f}};
+    const Case cases[] = {{{0, 10, 0}, "Pill", 1.5f},
+                          {{5, 10, 0}, "Orb", 2.0f},
+                          {{-5.5f, 10, 0.5f}, "Ramp", 0.0f},
+                          {{1, 10, 12}, "Road", 0.5f}};
     for (const Case& c : cases) {
         auto hit = world.raycast(c.origin, {0, -1, 0}, 100);
         ASSERT_TRUE(hit) << c.tag;
@@ -333,7 +340,7 @@ TEST(PhysicsRegistry, EveryComponentIsNamedWithItsFields) {
         {"SphereCollider", {"isTrigger", "radius"}},
         {"CapsuleCollider", {"radius", "height"}},
         {"HeightfieldCollider", {"columns", "rows", "spacing", "heights"}},
-        {"MeshCollider", {"isTrigger", "vertices", "indices"}},
+        {"MeshCollider", {"isTrigger", "vertices", "indices", "across"}},
         {"CharacterController", {"radius", "height", "skinWidth", "slopeLimit"}},
         {"TriggerRelay", {"target"}},
     };

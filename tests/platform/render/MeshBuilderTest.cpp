@@ -78,24 +78,38 @@ TEST(MeshBuilderTest, HeightfieldFollowsTheGridAndRefusesShortHeights) {
 }
 
 TEST(MeshBuilderTest, TrackRibbonMapsAcrossAndAlongAndFacesUp) {
-    // Two rows of four points across, wound as the level generator winds them (facing down).
-    std::vector<glm::vec3> v;
-    for (float z : {0.0f, 10.0f})
-        for (float x : {-4.0f, -3.0f, 3.0f, 4.0f}) v.push_back({x, 0, z});
-    std::vector<int> idx;
-    for (int k = 0; k < 3; ++k)
-        for (int i : {k, k + 4, k + 1, k + 1, k + 4, k + 5}) idx.push_back(i);
-    const MeshData m = MeshBuilder::triangles(v, idx);
-    ASSERT_EQ(m.triangleCount(), 6u);
-    for (size_t t = 0; t < m.indices.size(); t += 3) {
-        const glm::vec3 a = m.vertices[m.indices[t]].position,
-                        b = m.vertices[m.indices[t + 1]].position,
-                        c = m.vertices[m.indices[t + 2]].position;
-        EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+    // Two rows of points across, wound as the level generator winds them (facing down): the
+    // shoulders at the ends, the points between mapped by their place from edge to edge.
+    struct Case {
+        std::vector<float> across;
+        std::vector<float> u;
+    };
+    for (const Case& c :
+         {Case{{-4, -3, 3, 4}, {0, 0.125f, 0.875f, 1}},
+          Case{{-5, -4, -1, 0, 1, 4, 5}, {0, 0.125f, 0.40625f, 0.5f, 0.59375f, 0.875f, 1}}}) {
+        const int k = static_cast<int>(c.across.size());
+        std::vector<glm::vec3> v;
+        for (float z : {0.0f, 10.0f})
+            for (float x : c.across) v.push_back({x, 0, z});
+        std::vector<int> idx;
+        for (int i = 0; i + 1 < k; ++i)
+            for (int j : {i, i + k, i + 1, i + 1, i + k, i + k + 1}) idx.push_back(j);
+        const MeshData m = MeshBuilder::triangles(v, idx, k);
+        ASSERT_EQ(m.triangleCount(), static_cast<size_t>(2 * (k - 1)));
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const glm::vec3 a = m.vertices[m.indices[t]].position,
+                            b = m.vertices[m.indices[t + 1]].position,
+                            d = m.vertices[m.indices[t + 2]].position;
+            EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f);
+        }
+        for (int i = 0; i < k; ++i) {
+            EXPECT_NEAR(m.vertices[static_cast<size_t>(i)].uv.x, c.u[static_cast<size_t>(i)],
+                        1e-6f);
+            EXPECT_EQ(m.vertices[static_cast<size_t>(i + k)].uv.y, 10.0f);
+        }
+        // Without being told it is a ribbon, the same mesh is mapped from above.
+        EXPECT_EQ(MeshBuilder::triangles(v, idx).vertices[1].uv, glm::vec2(v[1].x, v[1].z));
     }
-    EXPECT_EQ(m.vertices[0].uv, glm::vec2(0, 0));
-    EXPECT_EQ(m.vertices[1].uv.x, 0.125f);
-    EXPECT_EQ(m.vertices[7].uv, glm::vec2(1, 10));
     // Anything else is mapped from above; indices out of range give nothing.
     const MeshData tri = MeshBuilder::triangles({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2});
     EXPECT_EQ(tri.vertices[2].uv, glm::vec2(1, 0));
