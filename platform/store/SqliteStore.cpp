@@ -284,8 +284,10 @@ SqliteStore::Probe SqliteStore::attach() {
         return probe;
     };
 
+    // The full check: a quick one passes rows that sit out of key order, and the next save of
+    // such a key then adds a second row that the following launch may read instead.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
     std::string problem;
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));

@@ -129,11 +129,21 @@ std::string garbleTablePages(const std::string& bytes) {
     return out;
 }
 
+std::string keyOutOfOrder(const std::string& bytes) {
+    // Every page stays well formed; one key no longer sorts where it sits. A quick check of the
+    // file passes it, and an upsert then missed the row and wrote the key a second time.
+    std::string out = bytes;
+    const size_t at = out.find("lap200");
+    if (at != std::string::npos) out.replace(at, 6, "zzz200");
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, DamagedFile,
                          ::testing::Values(Damage{"TruncatedToHalf", truncateToHalf, true},
                                            Damage{"GarbageHeader", garbleHeader, true},
                                            Damage{"ZeroLength", makeEmpty, true},
                                            Damage{"GarbledPages", garbleTablePages, true},
+                                           Damage{"KeyOutOfOrder", keyOutOfOrder, true},
                                            Damage{"GarbageHeaderWithoutGoodCopy", garbleHeader,
                                                   false},
                                            Damage{"ZeroLengthWithoutGoodCopy", makeEmpty, false}),
