@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: play test build asan clang bench validate format clean
+.PHONY: play test build asan clang fuzz bench validate format clean
 
 build:
 	@PRESET=$(PRESET) tools/build
@@ -18,6 +18,9 @@ asan:
 
 clang:
 	@PRESET=clang tools/test
+
+fuzz:
+	@tools/fuzz
 
 validate: build
 	$(BUILD)/tools/validate-scenes data/scenes

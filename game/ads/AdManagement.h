@@ -86,6 +86,8 @@ public:
     void CheckGameStatus();
 
     // Start-up and networks.
+    // The ad units and links from ad_units.json and links.json in settingsFolder.
+    void readSettings();
     bool IsInternetConnection() const;
     void InitializePelionConsent();
     void InitializeAds();
@@ -123,7 +125,6 @@ private:
     bool CheckInitialization();
     bool consentAllowsAds() const;
     PelionConsentController* ownConsentController() const;
-    void readSettings();
     void openLink(const std::string& link, const char* name);
 
     void loadBanner(std::shared_ptr<platform::ads::BannerView>& slot, const std::string& adUnit,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,15 @@ inline constexpr IntKey kTotalLevelsVideo{"TotalLevelsVideo"};
 inline constexpr IntKey kTotalRemoveAdsVideo{"TotalRemoveAdsVideo"};
 inline constexpr IntKey kEveryThingsVideo{"EveryThingsVideo"};
 inline constexpr IntKey kTotalModesVideo{"TotalModesVideo"};  // mode screen and offer share it
+
+// Every fixed key above with the kind it is stored as (flags and ownership markers are ints),
+// for code that must go over all of them: the fuzz targets set and read each one.
+enum class KeyKind { Int, Float, String };
+struct NamedKey {
+    std::string_view name;
+    KeyKind kind;
+};
+std::span<const NamedKey> everyFixedKey();
 
 // The per-mode level keys. A mode other than 0 or 1 (a damaged "selected_Mode") logs a warning
 // and gives mode 0's key, so progress lands somewhere the level screens can show it.

@@ -438,7 +438,9 @@ SqliteStore::Probe SqliteStore::read(sqlite3* db, ValueMap& out) {
         return Probe{meansDamaged(code) ? Health::Damaged : Health::Unavailable, std::move(reason)};
     };
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    // The full check: a quick one passes rows that sit out of key order, and the next save of
+    // such a key then adds a second row that the following launch may read instead.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     std::string problem;
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));

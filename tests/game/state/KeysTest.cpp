@@ -134,6 +134,32 @@ TEST_F(KeysTest, EveryKeyHasItsStoredNameAndReadsAsAbsentOnAFreshInstall) {
     }
 }
 
+TEST_F(KeysTest, TheListOfEveryKeyHoldsEachKeyOnceWithItsKind) {
+    auto kindOf = [](const AnyKey& key) {
+        return std::visit(
+            [](const auto& k) {
+                using K = std::decay_t<decltype(k)>;
+                if constexpr (std::is_same_v<K, FloatKey>) return KeyKind::Float;
+                else if constexpr (std::is_same_v<K, StringKey>) return KeyKind::String;
+                else return KeyKind::Int;
+            },
+            key);
+    };
+    std::vector<std::string_view> listed;
+    for (const NamedKey& k : everyFixedKey()) listed.push_back(k.name);
+    EXPECT_EQ(listed.size(), table().size());
+    for (const Row& row : table()) {
+        SCOPED_TRACE(row.stored);
+        size_t found = 0;
+        for (const NamedKey& k : everyFixedKey()) {
+            if (k.name != row.stored) continue;
+            ++found;
+            EXPECT_EQ(k.kind, kindOf(row.key));
+        }
+        EXPECT_EQ(found, 1u);
+    }
+}
+
 TEST_F(KeysTest, DeleteAllMakesEveryKeyReadAsAbsent) {
     for (const Row& row : table()) writeSomething(row.key);
     setOwned(4);

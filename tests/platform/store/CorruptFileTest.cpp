@@ -151,6 +151,15 @@ std::string garbleTablePages(const std::string& bytes) {
     return out;
 }
 
+std::string keyOutOfOrder(const std::string& bytes) {
+    // Every page stays well formed; one key no longer sorts where it sits. A quick check of the
+    // file passes it, and an upsert then missed the row and wrote the key a second time.
+    std::string out = bytes;
+    const size_t at = out.find("lap200");
+    if (at != std::string::npos) out.replace(at, 6, "zzz200");
+    return out;
+}
+
 // A trigger that rejects or rewrites saves, or a table defined otherwise, leaves a file that reads
 // as healthy while every save fails or lands changed.
 constexpr const char* triggerRejectingSaves =
@@ -167,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"GarbageHeader", bytes(garbleHeader), true},
                       Damage{"ZeroLength", bytes(makeEmpty), true},
                       Damage{"GarbledPages", bytes(garbleTablePages), true},
+                      Damage{"KeyOutOfOrder", bytes(keyOutOfOrder), true},
                       Damage{"GarbageHeaderWithoutGoodCopy", bytes(garbleHeader), false},
                       Damage{"ZeroLengthWithoutGoodCopy", bytes(makeEmpty), false},
                       Damage{"KindPastTheIntRange",
