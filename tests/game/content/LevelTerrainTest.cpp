@@ -46,6 +46,10 @@ struct Box {
         const glm::vec2 l = local(p);
         return std::abs(l.x) <= half.x && std::abs(l.y) <= half.y;
     }
+    // Whether a car on the ground at p would be inside it.
+    bool holds(glm::vec2 p, float ground) const {
+        return covers(p) && ground >= bottom - 0.5f && ground <= top;
+    }
     // Whether the segment from a to b passes over the footprint (Liang-Barsky).
     bool crosses(glm::vec2 a, glm::vec2 b) const {
         const glm::vec2 p = local(a), d = local(b) - p;
@@ -140,7 +144,7 @@ struct Ground {
     }
     bool inCrash(glm::vec2 p, float ground) const {
         for (const Box& b : crash)
-            if (b.covers(p) && ground >= b.bottom - 0.5f && ground <= b.top) return true;
+            if (b.holds(p, ground)) return true;
         return false;
     }
 
@@ -247,6 +251,11 @@ TEST_P(LevelGround, EveryStraightShortcutMeetsARidgeABoulderOrACrash) {
             const float across = glm::distance(a, b);
             if (across > 300 || at[j] - at[i] < kGain * across + kSlack) continue;
             ++checked;
+            std::vector<const Box*> solid, crash;  // the boxes the way passes over
+            for (const Box& box : g.solid)
+                if (box.crosses(a, b)) solid.push_back(&box);
+            for (const Box& box : g.crash)
+                if (box.crosses(a, b)) crash.push_back(&box);
             bool barred = false;
             float steep = 0;
             float last = g.heightAndSlope(a).first;
@@ -256,9 +265,10 @@ TEST_P(LevelGround, EveryStraightShortcutMeetsARidgeABoulderOrACrash) {
                 // Up ground too steep to grip, or along its side; dropping off it is no bar.
                 steep = slope >= kGrip && h > last - 0.1f ? steep + 1 : 0.0f;
                 last = h;
-                barred = steep > kCarLength || g.inCrash(p, h);
-                for (const Box& box : g.solid)
-                    barred = barred || (box.covers(p) && box.top > h + 1);
+                barred = steep > kCarLength;
+                for (const Box* box : solid)
+                    barred = barred || (box->covers(p) && box->top > h + 1);
+                for (const Box* box : crash) barred = barred || box->holds(p, h);
             }
             if (!barred && ++open <= 5)
                 ADD_FAILURE() << "open ground from " << at[i] << " m to " << at[j] << " m, "
