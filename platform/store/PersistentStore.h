@@ -53,6 +53,8 @@ public:
     }
     // Forgets every key (the settings screen's "reset progress").
     bool deleteAll() { return eraseAll(); }
+    // Every key with the value a read would give now.
+    virtual ValueMap snapshot() const = 0;
 
     // The store the game's components use, set by the app (main thread only). Until one is set,
     // or after setCurrent(nullptr), a memory store stands in so a component never lacks one.
