@@ -426,7 +426,12 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
     for (int n = 1; std::getline(in, line); ++n) {
         std::string out;
         bool ok = runLine(line, out);
-        if (!out.empty()) std::printf("%s\n", out.c_str());
+        // At once: a program watching the run (the kill suite) must see every line printed
+        // before the game was stopped.
+        if (!out.empty()) {
+            std::printf("%s\n", out.c_str());
+            std::fflush(stdout);
+        }
         if (!ok) {
             error_ = name + ":" + std::to_string(n) + ": " + error_ + "\n    " + line;
             return false;

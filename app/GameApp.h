@@ -40,6 +40,7 @@ struct Options {
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
+    bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)
 };
 
 // data/settings/game.json: where the game starts, and developer switches (off unless set).
@@ -56,6 +57,8 @@ public:
     ~GameApp() override;
 
     int run();
+    // Every log line since the game started.
+    const platform::LogCapture& log() const { return log_; }
 
     platform::Runtime& runtime() override { return runtime_; }
     void step() override;
@@ -92,7 +95,7 @@ private:
 
     Options options_;
     GameSettings settings_;
-    platform::LogCapture log_{true};  // first, so it sees the store open and the first scene load
+    platform::LogCapture log_{options_.echoLog};  // before the store: it sees the store open and the first scene load
     std::filesystem::path dataDir_;    // resolved (and created) once
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;
