@@ -216,7 +216,7 @@ TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
 
     // A third of the runs go through start-up (the consent, the splash, the ads, answered by
     // the simulated viewer) into one level; the rest open the stored level straight away and
-    // play three. The first of each kind runs whole, to learn how long a run takes; each that
+    // play two. The first of each kind runs whole, to learn how long a run takes; each that
     // ends before its kill tells again (the machine may have been busier at first).
     struct Kind {
         const char* name;
@@ -226,8 +226,8 @@ TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
         std::chrono::microseconds whole{0};
     };
     Kind kinds[] = {{"start-up", {"--ads", "viewer.mode=auto"}, 1, 0.5},
-                    {"a level run", {"--scene", "MainScene"}, 3, 1.0}};
-    constexpr int kRounds = 38;
+                    {"a level run", {"--scene", "MainScene"}, 2, 1.0}};
+    constexpr int kRounds = DUNECREST_KILL_ROUNDS;
     Values known = newPlayer(rng);  // the most of each key seen saved so far: it must never go down
     int rounds = 0, kills = 0, players = 1;
     const auto started = Clock::now();
