@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: play test build asan clang fuzz bench validate format clean
+.PHONY: play test build asan clang fuzz bench validate soak kill format clean
 
 build:
 	@PRESET=$(PRESET) tools/build
@@ -24,6 +24,14 @@ fuzz:
 
 validate: build
 	$(BUILD)/tools/validate-scenes data/scenes
+
+# A longer soak: make soak MINUTES=600 (simulated minutes), SEED=N to replay a run.
+MINUTES ?= 60
+soak: build
+	$(BUILD)/tools/soak/dunecrest-soak --minutes $(MINUTES) $(if $(SEED),--seed $(SEED)) $(SOAK_ARGS)
+
+kill: build
+	ctest --test-dir $(BUILD) -L kill --output-on-failure
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

@@ -446,7 +446,8 @@ bool AutomationScript::run(std::istream& in, const std::string& name) {
     for (int n = 1; std::getline(in, line); ++n) {
         std::string out;
         bool ok = runLine(line, out);
-        // Flushed at once: whoever reads a script's output through a pipe sees each line as it comes.
+        // At once: a program watching the run (the kill suite) must see every line printed
+        // before the game was stopped.
         if (!out.empty()) {
             std::printf("%s\n", out.c_str());
             std::fflush(stdout);

@@ -43,6 +43,7 @@ struct Options {
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
+    bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)
 };
 
 // data/settings/game.json: where the game starts, the background of the window and of the
@@ -61,6 +62,8 @@ public:
     ~GameApp() override;
 
     int run();
+    // Every log line since the game started.
+    const platform::LogCapture& log() const { return log_; }
 
     platform::Runtime& runtime() override { return runtime_; }
     void step() override;
@@ -99,8 +102,8 @@ private:
     bool quitting() const;
 
     Options options_;
-    platform::LogCapture log_{true};  // first, so it sees the store open and the first scene load
-    GameSettings settings_;           // before the window, which opens in its background
+    platform::LogCapture log_{options_.echoLog};  // first, so it sees the store open and the first scene load
+    GameSettings settings_;                        // before the window, which opens in its background
     std::filesystem::path dataDir_;    // resolved (and created) once
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;

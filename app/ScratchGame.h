@@ -12,19 +12,20 @@
 namespace app {
 
 // A headless game on the data folder `assets` that keeps its progress in a folder of its own,
-// removed with it: every test or benchmark run starts as a new player.
+// removed with it: every test or benchmark run starts as a new player. `options` may set
+// anything but the run mode and the folders.
 class ScratchGame {
 public:
-    ScratchGame(const std::string& name, const std::filesystem::path& assets)
+    ScratchGame(const std::string& name, const std::filesystem::path& assets, Options options = {})
         : dataDir_(std::filesystem::temp_directory_path() /
                    ("dunecrest-" + name + "-" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter()++))) {
+                    std::to_string(counter()++))),
+          options_(std::move(options)) {
         std::filesystem::remove_all(dataDir_);
-        Options o;
-        o.headless = true;
-        o.assets = assets;
-        o.dataDir = dataDir_;
-        game_ = std::make_unique<GameApp>(o);
+        options_.headless = true;
+        options_.assets = assets;
+        options_.dataDir = dataDir_;
+        game_ = std::make_unique<GameApp>(options_);
     }
     ~ScratchGame() {
         game_.reset();
@@ -36,6 +37,14 @@ public:
 
     GameApp& operator*() { return *game_; }
     GameApp* operator->() { return game_.get(); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& assets() const { return options_.assets; }
+
+    // The player quits and starts the game again: a new process on the same data folder.
+    void relaunch() {
+        game_.reset();
+        game_ = std::make_unique<GameApp>(options_);
+    }
 
 private:
     static std::atomic<int>& counter() {
@@ -44,6 +53,7 @@ private:
     }
 
     std::filesystem::path dataDir_;
+    Options options_;
     std::unique_ptr<GameApp> game_;
 };
 

@@ -371,6 +371,9 @@ bool GameManager::openMenu() {
     return true;
 }
 
+// A run can still end under a menu that has just opened (the car was already falling into a
+// crash volume, or on the finish line): closing that menu then leaves the run's end panel to
+// come and drives nothing on, or the player would be left in a level without a car.
 void GameManager::closeMenu() { menuOpen_ = false; }
 
 void GameManager::afterLoadingPanel(std::function<void()> action) {
@@ -395,6 +398,10 @@ void GameManager::Resume() {
     if (!menuOpen_ || !Pause || !Pause->activeInHierarchy()) return;
     closeMenu();
     if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
+    if (runEnd_ != RunEnd::None) {
+        setShown(Pause, false);
+        return;
+    }
     carStart();
     timerStart = true;
     GuiOn();
@@ -418,10 +425,11 @@ void GameManager::ShowSetting() {
 void GameManager::HideSetting() {
     if (!menuOpen_ || !settingCan || !settingCan->activeInHierarchy()) return;
     closeMenu();
-    carStart();
     if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
     if (auto* panel = settingCan->getComponent<SettingMusic>()) panel->HideTarget();
     else settingCan->setActive(false);
+    if (runEnd_ != RunEnd::None) return;
+    carStart();
     setShown(MainCanvas, true);
     GuiOn();
 }
@@ -439,6 +447,7 @@ void GameManager::HideSkipOffer() {
     closeMenu();
     setShown(SkipOffer, false);
     setShown(Watchvideo, false);
+    if (runEnd_ != RunEnd::None) return;
     setShown(PopupCanvas, false);
     carStart();
     GuiOn();

@@ -9,6 +9,7 @@ namespace platform::store {
 class MemoryStore final : public PersistentStore {
 public:
     MemoryStore() = default;
+    ValueMap snapshot() const override { return values_; }
 
 private:
     const StoredValue* find(std::string_view key) const override;

@@ -53,6 +53,8 @@ public:
     }
     // Forgets every key (the settings screen's "reset progress").
     bool deleteAll() { return eraseAll(); }
+    // Every key with the value a read would give now.
+    virtual ValueMap snapshot() const = 0;
 
     // True while saves are not reaching the disk (it is full, the data folder is read-only):
     // values stay readable and are written once saving works. The app tells the player.

@@ -300,6 +300,24 @@ std::unique_ptr<SqliteStore> SqliteStore::open(fs::path dataDir, Options options
 
 SqliteStore::SqliteStore(Options options) : options_(std::move(options)) {}
 
+std::optional<ValueMap> SqliteStore::readFile(const fs::path& file, std::string& error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    ValueMap rows;
+    Loaded loaded;
+    if (rc == SQLITE_OK) loaded = loadRows(db, rows);
+    if (rc == SQLITE_OK) rc = loaded.rc;
+    if (rc == SQLITE_OK && loaded.skipped > 0) {
+        error = std::to_string(loaded.skipped) + " unreadable entries";
+        rc = SQLITE_CORRUPT;
+    } else if (rc != SQLITE_OK) {
+        error = describe(db, rc);
+    }
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) return std::nullopt;
+    return rows;
+}
+
 SqliteStore::~SqliteStore() {
     // A last try for progress that has waited for the disk: the game may have freed the space.
     if ((!pending_.empty() || pendingClear_) && (db_ || (retryOpen_ && reopen()))) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ public:
     static std::unique_ptr<SqliteStore> open(std::filesystem::path dataDir);
     static std::unique_ptr<SqliteStore> open(std::filesystem::path dataDir, Options options);
     ~SqliteStore() override;
+
+    ValueMap snapshot() const override { return values_; }
+    // What a store file holds on disk, read through a read-only connection of its own (the
+    // store may have it open meanwhile); nothing when it cannot be read, with why in `error`.
+    static std::optional<ValueMap> readFile(const std::filesystem::path& file, std::string& error);
 
     // True when saves go to the file now; false on memory, or while the file can only be read.
     bool persistent() const { return db_ != nullptr; }

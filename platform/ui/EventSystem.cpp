@@ -169,7 +169,7 @@ void EventSystem::releaseAll() {
     }
 }
 
-ClickReport EventSystem::clickObject(SceneObject& object) {
+ClickReport EventSystem::reach(SceneObject& object) const {
     ClickReport r;
     if (object.isDestroyed() || !object.activeInHierarchy()) {
         r.outcome = ClickReport::Outcome::Inactive;
@@ -186,7 +186,6 @@ ClickReport EventSystem::clickObject(SceneObject& object) {
     r.point = at.screenRect().center();
     SceneObject* hit = topmostAt(r.point);
     if (hit) r.hitPath = hit->path();
-    // Work out the verdict before the click runs: the click may change or destroy anything.
     if (!hit) {
         r.outcome = ClickReport::Outcome::Missed;
         const glm::vec2 screen = UiSettings::screenSize();
@@ -211,6 +210,14 @@ ClickReport EventSystem::clickObject(SceneObject& object) {
                 r.problem += " (canvas group on " + g->object().path() + ")";
         }
     }
+    return r;
+}
+
+ClickReport EventSystem::clickObject(SceneObject& object) {
+    // The verdict comes before the click runs: the click may change or destroy anything.
+    const ClickReport r = reach(object);
+    if (r.outcome == ClickReport::Outcome::Inactive || r.outcome == ClickReport::Outcome::NoCanvas)
+        return r;
     pointerDown(kScriptPointer, r.point);
     pointerUp(kScriptPointer, r.point);
     return r;

@@ -72,6 +72,9 @@ public:
     bool isHeld(const Component& handler) const;
 
     SceneObject* topmostAt(glm::vec2 position) const;
+    // What a press at the centre of the object's rect would meet, pressing nothing: whether a
+    // player could click it now.
+    ClickReport reach(SceneObject& object) const;
     // Presses at the centre of the object's rect and releases there.
     ClickReport clickObject(SceneObject& object);
 

@@ -69,6 +69,44 @@ TEST_F(InLevelMenus, MenusOpenOnlyOverADrivingRunAndOneAtATime) {
     EXPECT_FALSE(shown("PopupCanvas/Pause"));
 }
 
+// A crash or the finish in the frame a menu opens ends the run under it (the soak found a
+// crash under the skip offer): closing the menu must leave the end panel to come, not drive a
+// level on whose car is gone.
+TEST_F(InLevelMenus, ARunThatEndsUnderAMenuStaysEndedWhenItCloses) {
+    struct Menu {
+        const char* name;
+        void (GameManager::*open)();
+        void (GameManager::*close)();
+    };
+    const Menu menus[] = {{"pause", &GameManager::PauseMenu, &GameManager::Resume},
+                          {"settings", &GameManager::ShowSetting, &GameManager::HideSetting},
+                          {"skip offer", &GameManager::ShowSkipOffer, &GameManager::HideSkipOffer}};
+    for (const Menu& menu : menus) {
+        for (const bool crash : {true, false}) {
+            for (const bool panelFirst : {false, true}) {
+                SCOPED_TRACE(std::string(menu.name) + (crash ? ", a crash" : ", the finish") +
+                             (panelFirst ? ", closed over the end panel" : ", closed at once"));
+                runtime.unloadAll();
+                startDriving(0, 0);
+                (gm().*menu.open)();
+                ASSERT_TRUE(gm().menuOpen());
+                if (crash) obj("Ground").getComponent<Ground>()->onTriggerEnter(colliderOf(obj("Car/Sensor")));
+                else car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(zoneChild("Finish")));
+                if (panelFirst) seconds(4);
+                (gm().*menu.close)();
+                seconds(4);
+                EXPECT_TRUE(shown(crash ? "PopupCanvas/Loose" : "PopupCanvas/Win"));
+                EXPECT_NE(gm().runEnd(), GameManager::RunEnd::None);
+                EXPECT_FALSE(gm().timerStart);
+                EXPECT_FALSE(gm().menuOpen());
+                EXPECT_FALSE(shown("MainCanvas/TimeBar"));
+                EXPECT_FALSE(shown("PopupCanvas/Pause") || shown("PopupCanvas/SkipOffer"));
+                EXPECT_FALSE(obj("PopupCanvas/Settings").activeSelf());
+            }
+        }
+    }
+}
+
 TEST_F(InLevelMenus, EscapeAndFocusLossPauseAndEscapeClosesThePanel) {
     startDriving();
     scripted.tap(platform::input::Key::Escape);

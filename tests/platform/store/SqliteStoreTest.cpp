@@ -54,6 +54,25 @@ TEST(SqliteStore, CleanCloseLeavesOneFileThatPlainSqliteReads) {
     sqlite3_close(db);
 }
 
+// The soak compares the disk with the game's values after every action, the store still open.
+TEST(SqliteStore, ReadFileSeesEachSaveWhileTheStoreIsOpen) {
+    test::TempDir dir;
+    auto store = SqliteStore::open(dir.path());
+    ASSERT_TRUE(store->persistent());
+    std::string error;
+    EXPECT_EQ(SqliteStore::readFile(store->file(), error), ValueMap{});
+    store->setInt("coins", 250);
+    store->setFloat("volume", 0.25f);
+    EXPECT_EQ(SqliteStore::readFile(store->file(), error), store->snapshot()) << error;
+    store->setInt("coins", 260);
+    EXPECT_EQ(SqliteStore::readFile(store->file(), error), store->snapshot()) << error;
+    EXPECT_EQ(store->getInt("coins"), 260) << "the reader left the store's file alone";
+
+    EXPECT_FALSE(SqliteStore::readFile(dir.path() / "absent.db", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "absent.db")) << "a read creates nothing";
+}
+
 SqliteStore::Options checkpointsOff() {
     SqliteStore::Options options;
     options.checkpointAfterQuiet = std::chrono::hours(1);

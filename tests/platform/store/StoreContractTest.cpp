@@ -200,5 +200,18 @@ TYPED_TEST(StoreContract, DeleteAllForgetsEverythingAndTheStoreKeepsWorking) {
     EXPECT_FALSE(this->store->hasKey("name"));
 }
 
+TYPED_TEST(StoreContract, SnapshotHoldsEveryKeyAsReadsGiveIt) {
+    PersistentStore& s = *this->store;
+    s.setInt("coins", 300);
+    s.setFloat("coins", 2.5f);  // the last write decides the kind
+    s.setString("name", "Ayla");
+    const ValueMap expected{{"coins", StoredValue(2.5f)}, {"name", StoredValue(std::string("Ayla"))}};
+    EXPECT_EQ(s.snapshot(), expected);
+    this->reopen();
+    EXPECT_EQ(this->store->snapshot(), expected);
+    this->store->deleteAll();
+    EXPECT_TRUE(this->store->snapshot().empty());
+}
+
 }  // namespace
 }  // namespace platform::store

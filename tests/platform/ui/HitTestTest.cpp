@@ -64,7 +64,7 @@ protected:
     void SetUp() override { load(hitScene()); }
 };
 
-TEST_F(HitTest, ClickObjectFollowsDrawOrderGroupsAndInteractability) {
+TEST_F(HitTest, ReachAndClickObjectFollowDrawOrderGroupsAndInteractability) {
     struct Case {
         const char* target;
         Outcome outcome;
@@ -98,6 +98,12 @@ TEST_F(HitTest, ClickObjectFollowsDrawOrderGroupsAndInteractability) {
     };
     for (const auto& c : cases) {
         log->notes.clear();
+        // The probe sees what the click will meet, and presses nothing.
+        const auto probe = events.reach(at(c.target));
+        EXPECT_EQ(probe.outcome, c.outcome) << c.target;
+        EXPECT_EQ(probe.hitPath, c.hit) << c.target;
+        EXPECT_TRUE(log->notes.empty()) << c.target;
+        EXPECT_FALSE(events.anyPointerDown()) << c.target;
         const auto report = events.clickObject(at(c.target));
         EXPECT_EQ(report.outcome, c.outcome) << c.target << ": " << report.problem;
         EXPECT_EQ(report.hitPath, c.hit) << c.target;
