@@ -79,8 +79,6 @@ public:
     std::string openLevel(int mode, int level) override;
     bool stopping() const override { return quitting(); }
     void quit() override;
-    // Every log line since start-up, the store's opening included.
-    const platform::LogCapture& log() const { return log_; }
 
 private:
     platform::ads::AdNetworkSettings adNetworkSettings() const;
