@@ -395,7 +395,7 @@ void GameManager::PauseMenu() {
 }
 
 void GameManager::Resume() {
-    if (!menuOpen_ || !Pause || !Pause->activeInHierarchy()) return;
+    if (!menuOpen_ || !isShown(Pause)) return;
     closeMenu();
     if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
     if (runEnd_ != RunEnd::None) {
@@ -423,7 +423,7 @@ void GameManager::ShowSetting() {
 }
 
 void GameManager::HideSetting() {
-    if (!menuOpen_ || !settingCan || !settingCan->activeInHierarchy()) return;
+    if (!menuOpen_ || !isShown(settingCan)) return;
     closeMenu();
     if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
     if (auto* panel = settingCan->getComponent<SettingMusic>()) panel->HideTarget();
@@ -443,7 +443,7 @@ void GameManager::ShowSkipOffer() {
 }
 
 void GameManager::HideSkipOffer() {
-    if (!menuOpen_ || !SkipOffer || !SkipOffer->activeInHierarchy()) return;
+    if (!menuOpen_ || !isShown(SkipOffer)) return;
     closeMenu();
     setShown(SkipOffer, false);
     setShown(Watchvideo, false);
@@ -454,15 +454,14 @@ void GameManager::HideSkipOffer() {
 }
 
 void GameManager::backKey() {
-    auto isShown = [](const auto& ref) { return ref && ref->object().activeInHierarchy(); };
     if (menuOpen_) {
         if (isShown(Watchvideo)) setShown(Watchvideo, false);
-        else if (Pause && Pause->activeInHierarchy()) Resume();
-        else if (settingCan && settingCan->activeInHierarchy()) HideSetting();
-        else if (SkipOffer && SkipOffer->activeInHierarchy()) HideSkipOffer();
+        else if (isShown(Pause)) Resume();
+        else if (isShown(settingCan)) HideSetting();
+        else if (isShown(SkipOffer)) HideSkipOffer();
         return;
     }
-    if (videoNotAvailable && videoNotAvailable->activeInHierarchy()) hidevideoNotAvialable();
+    if (isShown(videoNotAvailable)) hidevideoNotAvialable();
     else if (isShown(Watchvideo)) setShown(Watchvideo, false);
     else PauseMenu();
 }

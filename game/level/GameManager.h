@@ -20,6 +20,7 @@ namespace game {
 class Ground;
 class LevelManager;
 
+using platform::isShown;
 using platform::setShown;
 
 // The controller of one level run in the gameplay scene: it opens the run (mode, zone,

@@ -172,4 +172,13 @@ void setShown(const Ref<T>& ref, bool shown) {
     else ref->object().setActive(shown);
 }
 
+// Whether what a scene reference names is on screen (active in the hierarchy); an empty
+// reference is not.
+template <class T>
+bool isShown(const Ref<T>& ref) {
+    if (!ref) return false;
+    if constexpr (std::is_same_v<T, SceneObject>) return ref->activeInHierarchy();
+    else return ref->object().activeInHierarchy();
+}
+
 }  // namespace platform

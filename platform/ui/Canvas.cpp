@@ -35,12 +35,11 @@ float Canvas::scaleFactorFor(glm::vec2 reference, float match, glm::vec2 screen)
     return std::exp2(w + (h - w) * match);
 }
 
-float Canvas::expandScaleFor(glm::vec2 reference, glm::vec2 screen) {
-    return std::min(screen.x / reference.x, screen.y / reference.y);
-}
-
 float Canvas::scaleFactor() const {
-    if (screenMatchMode == ScreenMatchMode::Expand) return expandScaleFor(reference(), UiSettings::screenSize());
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        const glm::vec2 screen = UiSettings::screenSize(), ref = reference();
+        return std::min(screen.x / ref.x, screen.y / ref.y);
+    }
     return scaleFactorFor(reference(), matchWidthOrHeight, UiSettings::screenSize());
 }
 

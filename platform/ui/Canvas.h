@@ -42,7 +42,6 @@ public:
     bool isRootCanvas() const;
 
     static float scaleFactorFor(glm::vec2 reference, float match, glm::vec2 screen);
-    static float expandScaleFor(glm::vec2 reference, glm::vec2 screen);
     // Live root canvases (active and enabled) in draw order: by sort order, then in scene order.
     static std::vector<Canvas*> liveCanvases(Runtime& runtime);
 

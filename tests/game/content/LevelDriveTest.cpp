@@ -415,23 +415,23 @@ TEST_P(LevelDrive, LeavingTheRoadForAMomentIsNoHarm) {
     const LevelCase c = GetParam();
     auto d = loadMode(c.file);
     ASSERT_TRUE(d);
-    const game::LevelSpec& spec = d->levels[c.level];
+    const game::LevelSpec& level = d->levels[c.level];
     Json object = game::generateLevelZone(*d, c.level, "", "#crash");
     const std::string name = object["name"];
     const Zone zone = prepare(std::move(object));
     // Away from pits, barriers and boulders, and not at the very start or end.
     auto clear = [&](float s) {
-        for (const game::CrashZone& z : spec.crashes)
+        for (const game::CrashZone& z : level.crashes)
             if (s > z.from - 200 && s < z.to + 40) return false;
-        for (const auto& chain : spec.checkpoints)
+        for (const auto& chain : level.checkpoints)
             for (const game::CheckpointSpec& cp : chain)
                 if (cp.opens > 0 && s > cp.at + cp.opens - 200 && s < cp.at + cp.opens + 40)
                     return false;
         return true;
     };
-    const float off = spec.width / 2 + 2.5f + 6;  // beyond the shoulder
+    const float off = level.width / 2 + 2.5f + 6;  // beyond the shoulder
     int tried = 0;
-    for (float s = 60; s < spec.length() - 200 && tried < 4; s += 41) {
+    for (float s = 60; s < level.length() - 200 && tried < 4; s += 41) {
         if (!clear(s)) continue;
         for (float side : {-1.0f, 1.0f}) {
             ZoneRig rig;
