@@ -37,7 +37,6 @@ public:
 
     GameApp& operator*() { return *game_; }
     GameApp* operator->() { return game_.get(); }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& assets() const { return options_.assets; }
 
     // The player quits and starts the game again: a new process on the same data folder.

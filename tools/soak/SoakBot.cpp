@@ -368,7 +368,10 @@ void SoakBot::act() {
 }
 
 void SoakBot::actInLevel(const std::vector<SceneObject*>& candidates) {
-    const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
+    // A player who lets the autopilot drive mostly watches: the last snow level takes nearly
+    // four minutes, and a player who kept pausing would never see its finish.
+    const double restless = driving_ == Driving::Autopilot ? 0.2 : 1.0;
+    const double r = std::uniform_real_distribution<double>(0, 1)(rng_) / restless;
     if (r < 0.04 && !candidates.empty()) {
         releaseDrivingKeys();
         press(*pick(candidates));

@@ -41,9 +41,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Replay the run of this seed (else a new one)");
     cli.add_option("--minutes", minutes, "Simulated minutes to play")->check(CLI::PositiveNumber);
     cli.add_flag("--debug-keys", debugKeys, "Press the developer shortcuts too");
-    cli.add_option("--log", logFile, "Write every action here when a check fails (default soak-SEED.log)");
+    cli.add_option("--log", logFile, "Write every action here (else only when a check fails, to soak-SEED.log)");
     CLI11_PARSE(cli, argc, argv);
-    if (logFile.empty()) logFile = "soak-" + std::to_string(seed) + ".log";
+    const bool keepLog = !logFile.empty();
+    if (!keepLog) logFile = "soak-" + std::to_string(seed) + ".log";
 
     const fs::path openers = fs::temp_directory_path() / ("dunecrest-soak-opener-" + std::to_string(getpid()));
     standInOpener(openers);
@@ -79,10 +80,12 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s\n", summary.c_str());
     std::printf("wall time %.1f s: %.2f simulated hours a minute\n", wall, wall > 0 ? playedMinutes / wall : 0.0);
+    if (!ok || keepLog) {
+        std::ofstream full(logFile);
+        for (const auto& a : actions) full << a << "\n";
+    }
     if (ok) return 0;
 
-    std::ofstream full(logFile);
-    for (const auto& a : actions) full << a << "\n";
     std::fprintf(stderr, "\nsoak FAILED, seed %llu: %s\n", static_cast<unsigned long long>(seed), failure.c_str());
     std::fprintf(stderr, "replay: %s --seed %llu --minutes %g%s\n"
                  "the last actions (all of them in %s, the scene in %s.scene.json):\n",
