@@ -3,7 +3,10 @@
 namespace platform::ui {
 
 void Button::describe(Schema<Button>& s) {
-    s.base<Selectable>().field("onClick", &Button::onClick).op("Click", &Button::click);
+    s.base<Selectable>()
+        .field("onClick", &Button::onClick)
+        .field("cancel", &Button::cancel)
+        .op("Click", &Button::click);
 }
 
 void Button::click() {

@@ -13,6 +13,8 @@ namespace platform::ui {
 class Button : public Selectable, public PointerHandler {
 public:
     std::vector<Binding> onClick;
+    // The way back of the panel it is on: Escape and a controller's B press it.
+    bool cancel = false;
 
     static void describe(Schema<Button>& s);
 
