@@ -81,6 +81,8 @@ inline constexpr IntKey kCarId{"CarID"};
 inline constexpr FlagKey kUnlockAllPlayer{"UnlockAllPlayer"};
 inline constexpr FlagKey kUnlockedCars{"Unlocked_Cars"};
 inline constexpr IntKey kCarTextureNumber{"carTextureNumber"};
+// Vehicles 0..3 of the garage's row, each drawn by the renderer's model of the same index.
+inline constexpr int kVehicleCount = 4;
 
 // Daily reward. "NextDay" is read with readIfPresent: absent means the cycle has not started.
 inline constexpr IntKey kCollectedDay{"CollectedDay"};
