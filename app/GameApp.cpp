@@ -38,6 +38,9 @@ extern "C" void onInterrupt(int signal) {
     platform::requestStop();
 }
 
+// The game's folder in the user's data folder (~/.local/share/dunecrest).
+constexpr std::string_view kDataFolder = "dunecrest";
+
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
 
@@ -51,7 +54,7 @@ int msSinceStart() {
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
-      dataDir_(platform::store::dataDirectory(options_.dataDir)),
+      dataDir_(platform::store::dataDirectory(kDataFolder, options_.dataDir)),
       store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
       os_(dataDir_),
       window_(openWindow()),
