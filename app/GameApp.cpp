@@ -133,7 +133,16 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
         std::make_unique<platform::render::gl::GlRenderer>(window_->sdlWindow(), options_.assets);
     if (!gl->ready()) return nullptr;  // it has said why
     gl->setBackground(settings_.background);
+    gl->setGroundProbe(groundProbe());
     return gl;
+}
+
+platform::render::GroundProbe GameApp::groundProbe() {
+    return [this](glm::vec3 from, float reach) -> std::optional<platform::render::GroundHit> {
+        const auto hit = physics_.raycast(from, {0, -1, 0}, reach);
+        if (!hit) return std::nullopt;
+        return platform::render::GroundHit{hit->point, hit->normal, hit->distance};
+    };
 }
 
 void GameApp::windowFocus(bool focused) {
