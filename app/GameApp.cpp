@@ -38,6 +38,9 @@ extern "C" void onInterrupt(int signal) {
     platform::requestStop();
 }
 
+// The game's folder in the user's data folder (~/.local/share/dunecrest).
+constexpr std::string_view kDataFolder = "dunecrest";
+
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
 
@@ -51,7 +54,7 @@ int msSinceStart() {
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
-      dataDir_(platform::store::dataDirectory(options_.dataDir)),
+      dataDir_(platform::store::dataDirectory(kDataFolder, options_.dataDir)),
       store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
       os_(dataDir_),
       window_(openWindow()),
@@ -130,7 +133,16 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
         std::make_unique<platform::render::gl::GlRenderer>(window_->sdlWindow(), options_.assets);
     if (!gl->ready()) return nullptr;  // it has said why
     gl->setBackground(settings_.background);
+    gl->setGroundProbe(groundProbe());
     return gl;
+}
+
+platform::render::GroundProbe GameApp::groundProbe() {
+    return [this](glm::vec3 from, float reach) -> std::optional<platform::render::GroundHit> {
+        const auto hit = physics_.raycast(from, {0, -1, 0}, reach);
+        if (!hit) return std::nullopt;
+        return platform::render::GroundHit{hit->point, hit->normal, hit->distance};
+    };
 }
 
 void GameApp::windowFocus(bool focused) {

@@ -64,6 +64,8 @@ public:
     int run();
     // Every log line since the game started.
     const platform::LogCapture& log() const { return log_; }
+    // The ground the game's renderers lay shadows on: what the physics world finds below.
+    platform::render::GroundProbe groundProbe();
 
     platform::Runtime& runtime() override { return runtime_; }
     void step() override;

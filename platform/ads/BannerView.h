@@ -16,7 +16,7 @@ namespace platform::ads {
 // until it has loaded and been shown; then it is a panel of its size at its position showing
 // the network's next creative (object AdOverlay/Banners/Banner<n>, the headline in its Label).
 // show() and hide() change visibility at once; a hidden banner stays hidden after loading;
-// destroy() removes the panel and makes every later call do nothing. Loading happens in the
+// destroy() removes the panel and makes every later call do nothing. It loads in the
 // background: the panel appears (if shown) once the load completes, after latency.seconds.
 //
 // Calls made after the ad service has gone do nothing.

@@ -95,7 +95,7 @@ void CharacterController::move(const glm::vec3& displacement) {
         remaining = dir * (len - travel);
         remaining -= n * std::min(0.0f, glm::dot(remaining, n));
     }
-    // Ground is what lies within two skins below, however the move ended.
+    // The ground is what lies within two skins below, however the move ended.
     const float minUp = std::cos(glm::radians(slopeLimit));
     SweepHit below = sweep(pos, pos - glm::vec3(0, 2 * skinWidth + 1e-3f, 0));
     grounded_ = below.hasHit() && glm::normalize(toGlm(below.m_hitNormalWorld)).y >= minUp;

@@ -1,18 +1,24 @@
 #include "RenderQueue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "BlobShadow.h"
 #include "Camera.h"
 #include "MeshBuilder.h"
 #include "MeshRenderer.h"
 #include "VehicleModel.h"
+#include "Weather.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/WheelPoses.h"
 #include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -21,7 +27,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSettings.h"
-#include "platform/vehicle/CarController.h"
 
 namespace platform::render {
 
@@ -81,15 +86,25 @@ private:
     uint64_t h_ = 14695981039346656037ull;
 };
 
+// Whether the object has an enabled component of type T.
+template <class T>
+const T* enabledOn(const SceneObject& o) {
+    const T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
 }  // namespace
 
 bool MeshItem::isVehicle() const {
-    return car || renderer->mesh == MeshKind::Vehicle;
+    return wheels || renderer->mesh == MeshKind::Vehicle;
 }
 
 glm::mat4 MeshItem::wheelMatrix(int wheel) const {
-    if (car) return VehicleModel::wheelMatrix(*car, wheel, world);
-    return world * VehicleModel::restingWheel(renderer->size, wheel);
+    if (wheels && wheels->poses) {
+        const WheelPose& pose = (*wheels->poses)[static_cast<size_t>(wheel)];
+        return glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation);
+    }
+    return world * VehicleModel::restingWheel(wheels ? wheels->chassis : renderer->size, wheel);
 }
 
 void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
@@ -102,29 +117,64 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
     effects.clear();
     runtime.visitLive([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return false;
-        const std::string& name = o.name();
-        if (name == kSnowSwitch) snow = true;
+        if (const auto* w = enabledOn<Weather>(o); w && w->kind == WeatherKind::Snow) snow = true;
         if (o.getComponent<ui::BackdropPanel>()) backdrop = true;
-        if (name == kFinishEffect || name == kCrashEffect)
-            effects.push_back(
-                {name == kFinishEffect ? EffectItem::Kind::Finish : EffectItem::Kind::Crash, &o,
-                 o.transform().position()});
+        if (const auto* e = enabledOn<ParticleEffect>(o))
+            effects.push_back({e->kind, e, o.transform().position()});
         auto* r = o.getComponent<MeshRenderer>();
         if (r && r->enabled()) {
             MeshItem item{r, o.transform().worldMatrix()};
-            if (auto* car = o.getComponent<vehicle::CarController>()) {
-                item.car = car;
+            if (const auto* wheels = o.getComponent<WheelPoses>()) {
+                item.wheels = wheels;
             } else if (r->mesh == MeshKind::Collider) {
                 item.heightfield = o.getComponent<physics::HeightfieldCollider>();
                 if (!item.heightfield) item.triangles = o.getComponent<physics::MeshCollider>();
             }
-            if (o.compareTag(kShadowTag)) shadowCasters.push_back(meshes.size());
+            if (enabledOn<BlobShadow>(o)) shadowCasters.push_back(meshes.size());
             meshes.push_back(item);
         }
         return true;
     });
     collectInterface(runtime, pixels);
     pixels_ = pixels;
+}
+
+std::vector<ShadowBlob> RenderQueue::shadowBlobs(const GroundProbe& ground) const {
+    std::vector<ShadowBlob> blobs;
+    for (size_t index : shadowCasters) {
+        const MeshItem& item = meshes[index];
+        const glm::vec3 position(item.world[3]);
+        const glm::vec3 up = glm::normalize(glm::vec3(item.world[1]));
+        glm::vec3 forward = glm::vec3(item.world[2]);
+        forward.y = 0;
+        if (glm::length(forward) < 1e-3f) forward = {0, 0, 1};
+        const glm::vec3 half = item.renderer->size * 0.5f;
+        ShadowBlob blob;
+        blob.forward = glm::normalize(forward);
+        blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + 0.6f;
+        // Under a car the ground is where its wheels are; in the world, where the probe finds it.
+        float feet = position.y - half.y;
+        if (item.isVehicle())
+            for (int w = 0; w < VehicleModel::kWheels; ++w)
+                feet =
+                    std::min(feet, glm::vec3(item.wheelMatrix(w)[3]).y - WheelPoses::kWheelRadius);
+        float height = position.y - feet;
+        if (ground) {
+            const glm::vec3 from = position - up * (half.y + 0.05f);
+            if (auto hit = ground(from, 12.0f)) {
+                blob.centre = hit->point;
+                blob.normal = hit->normal;
+                height = hit->distance + half.y;
+            } else {
+                continue;  // nothing below: over a drop
+            }
+        } else {
+            blob.centre = {position.x, feet, position.z};
+        }
+        blob.strength = 0.7f * std::clamp(1.0f - (height - 1.0f) / 8.0f, 0.0f, 1.0f);
+        if (blob.strength > 0.01f) blobs.push_back(blob);
+    }
+    return blobs;
 }
 
 void RenderQueue::digest() {
@@ -197,7 +247,7 @@ uint64_t RenderQueue::signature() const {
             d.add(t->vertices.size());
             d.add(t->indices.size());
         }
-        if (m.car)  // a standing vehicle's wheels follow from its world and size
+        if (m.wheels)  // a standing vehicle's wheels follow from its world and size
             for (int w = 0; w < VehicleModel::kWheels; ++w) d.add(m.wheelMatrix(w));
     }
     for (size_t caster : shadowCasters) d.add(caster);

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "GroundProbe.h"
+#include "ParticleEffect.h"
 #include "Renderer.h"
 #include "platform/runtime/Color.h"
 #include "platform/ui/RectTransform.h"
@@ -12,14 +14,12 @@
 namespace platform {
 class Runtime;
 class SceneObject;
+class WheelPoses;
 }  // namespace platform
 namespace platform::physics {
 class HeightfieldCollider;
 class MeshCollider;
 }  // namespace platform::physics
-namespace platform::vehicle {
-class CarController;
-}
 namespace platform::ui {
 class Graphic;
 class Canvas;
@@ -34,13 +34,13 @@ class MeshRenderer;
 struct MeshItem {
     const MeshRenderer* renderer = nullptr;
     glm::mat4 world{1.0f};
-    const vehicle::CarController* car = nullptr;                // drawn as a vehicle model
+    const WheelPoses* wheels = nullptr;                         // a car's: drawn as a vehicle model
     const physics::HeightfieldCollider* heightfield = nullptr;  // mesh "collider" sources
     const physics::MeshCollider* triangles = nullptr;
 
-    // Drawn as a vehicle model: a car, or the Vehicle kind standing still.
+    // Drawn as a vehicle model: a car (it has wheel poses), or the Vehicle kind standing still.
     bool isVehicle() const;
-    // Where a vehicle's wheel `wheel` is drawn: the car's own pose, else at rest on `world`.
+    // Where a vehicle's wheel `wheel` is drawn: its published pose, else at rest on `world`.
     glm::mat4 wheelMatrix(int wheel) const;
 };
 
@@ -53,26 +53,29 @@ struct UiItem {
     float unitPixels = 1.0f;
 };
 
-// A particle effect that is showing this frame.
+// A particle effect that is playing this frame.
 struct EffectItem {
-    enum class Kind { Finish, Crash };
-    Kind kind = Kind::Finish;
-    const SceneObject* object = nullptr;
+    ParticleKind kind = ParticleKind::Confetti;
+    const ParticleEffect* effect = nullptr;
     glm::vec3 position{0.0f};
+};
+
+// A soft dark disc laid on the ground under a BlobShadow's mesh.
+struct ShadowBlob {
+    glm::vec3 centre{0.0f}, normal{0, 1, 0}, forward{0, 0, 1};
+    glm::vec2 halfSize{1.0f};
+    float strength = 0.5f;
 };
 
 // What one frame draws, gathered from the scene in draw order. Both renderers read it, so their
 // counts agree on what is visible.
 class RenderQueue {
 public:
-    // Objects by these names play their effect while active; an active "Snow" object switches
-    // the whole scene to snow light and falling snow.
-    static constexpr const char* kFinishEffect = "FinishParticles";
-    static constexpr const char* kCrashEffect = "CrashParticles";
-    static constexpr const char* kSnowSwitch = "Snow";
-    static constexpr const char* kShadowTag = "Player";
-
     void collect(Runtime& runtime, glm::ivec2 pixels);
+
+    // The blob shadows of the frame collected last, on the ground `ground` finds below each
+    // caster; without a probe, at the caster's own feet (its wheels, or its mesh's bottom).
+    std::vector<ShadowBlob> shadowBlobs(const GroundProbe& ground) const;
 
     // Takes a digest of the frame just collected, to compare with the one digested before it.
     // Only the window's renderer needs one, so headless frames do not pay for it.
@@ -93,10 +96,10 @@ public:
 
     const Camera* camera = nullptr;
     glm::mat4 cameraWorld{1.0f};
-    bool snow = false;
+    bool snow = false;      // an active Weather says snow
     bool backdrop = false;  // an active BackdropPanel stands in front of the scene
     std::vector<MeshItem> meshes;
-    std::vector<size_t> shadowCasters;  // indexes into meshes of objects tagged "Player"
+    std::vector<size_t> shadowCasters;  // indexes into meshes of objects with a BlobShadow
     std::vector<EffectItem> effects;
     std::vector<UiItem> interface;
 

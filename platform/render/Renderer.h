@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "GroundProbe.h"
 #include "platform/runtime/Color.h"
 
 namespace platform {
@@ -20,9 +21,9 @@ struct RenderStats {
     uint64_t triangles = 0;
 };
 
-// Draws the active scene as the camera sees it (Camera::main(), MeshRenderers, lights, sky,
-// effects), then every canvas of the interface model on top. The app calls draw() once a frame
-// after the runtime's frame, and presents the result itself.
+// Draws the active scene as the camera sees it (Camera::main(), MeshRenderers, weather, sky,
+// particle effects, blob shadows), then every canvas of the interface model on top. The app calls
+// draw() once a frame after the runtime's frame, and presents the result itself.
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -37,6 +38,8 @@ public:
     virtual RenderStats lastFrame() const = 0;
     // What a frame without a camera shows behind the interface (start-up and loading screens).
     virtual void setBackground(Color) {}
+    // Where blob shadows find the ground; a renderer that draws none ignores it.
+    virtual void setGroundProbe(GroundProbe) {}
 };
 
 }  // namespace platform::render

@@ -6,13 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/vehicle/CarController.h"
-
 namespace platform::render {
 
 namespace {
-
-using vehicle::CarController;
 
 // The models are drawn for the kit's nominal chassis and stretched to the real one.
 constexpr glm::vec3 kNominal{1.8f, 1.0f, 4.0f};
@@ -173,7 +169,7 @@ VehicleParts VehicleModel::build(int model, glm::vec3 chassis) {
         fitted.append(*part, stretch);
         *part = std::move(fitted);
     }
-    const float r = CarController::kWheelRadius;
+    const float r = WheelPoses::kWheelRadius;
     MeshBuilder::addCylinderX(p.wheel, V(0.0f), r, 0.36f, V(1.0f));
     MeshBuilder::addCylinderX(p.wheel, V(0.0f), r * 0.55f, 0.38f, V(7.0f), 12);
     // Treads: blocks round the tyre, so spin shows.
@@ -187,19 +183,8 @@ VehicleParts VehicleModel::build(int model, glm::vec3 chassis) {
     return p;
 }
 
-glm::mat4 VehicleModel::wheelMatrix(const CarController& car, int wheel, const glm::mat4& world) {
-    if (car.bulletVehicle()) {
-        const vehicle::WheelPose pose = car.wheelPose(wheel);
-        if (pose.position != glm::vec3(0.0f))
-            return glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation);
-    }
-    return world * restingWheel(car.chassis(), wheel);
-}
-
 glm::mat4 VehicleModel::restingWheel(glm::vec3 chassis, int wheel) {
-    const glm::vec3 rest = CarController::wheelConnection(chassis, wheel) -
-                           glm::vec3(0, CarController::kRestLength, 0);
-    return glm::translate(glm::mat4(1.0f), rest);
+    return glm::translate(glm::mat4(1.0f), WheelPoses::resting(chassis, wheel));
 }
 
 }  // namespace platform::render

@@ -3,10 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "MeshBuilder.h"
-
-namespace platform::vehicle {
-class CarController;
-}
+#include "platform/runtime/WheelPoses.h"
 
 namespace platform::render {
 
@@ -23,14 +20,10 @@ class VehicleModel {
 public:
     static constexpr int kModels = 4;
     static constexpr int kBodyGroups = 3;  // base, paint, glass
-    static constexpr int kWheels = 4;
+    static constexpr int kWheels = WheelPoses::kWheels;
 
     // A model out of range draws as model 0.
     static VehicleParts build(int model, glm::vec3 chassis);
-    // Where wheel `wheel` is drawn: its physics pose (spin and steer) once the car drives, else
-    // at rest on the object `world`.
-    static glm::mat4 wheelMatrix(const vehicle::CarController& car, int wheel,
-                                 const glm::mat4& world);
     // A wheel at rest, in the chassis' own axes: hanging its suspension's rest length below its
     // connection point on a chassis of the given size, as a car's wheels hang before it drives.
     static glm::mat4 restingWheel(glm::vec3 chassis, int wheel);

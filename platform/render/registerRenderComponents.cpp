@@ -1,7 +1,10 @@
 #include "registerRenderComponents.h"
 
+#include "BlobShadow.h"
 #include "Camera.h"
 #include "MeshRenderer.h"
+#include "ParticleEffect.h"
+#include "Weather.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace platform::render {
@@ -10,6 +13,9 @@ void registerRenderComponents() {
     auto& r = ComponentRegistry::instance();
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Camera>("Camera");
+    r.add<ParticleEffect>("ParticleEffect");
+    r.add<Weather>("Weather");
+    r.add<BlobShadow>("BlobShadow");
 }
 
 }  // namespace platform::render

@@ -20,7 +20,7 @@ enum class ArgKind { None, Int, Float, Bool, String, Object };
 std::string_view toString(ArgKind kind);
 
 // One entry of a button's, toggle's or slider's list of calls, as a scene file writes it:
-//   { "target": "#gm", "call": "GameManager.PauseMenu", "arg": 3 }
+//   { "target": "#door", "call": "Door.Open", "arg": 3 }
 // "SceneObject.SetActive" with a bool switches the target object itself.
 struct Binding {
     Ref<SceneObject> target;

@@ -241,9 +241,9 @@ struct Codec<std::vector<E>> {
 
 // A plain struct held in a component's field (a list of zones per mode, a table of slots):
 //
-//   struct LevelsModes {
-//       std::vector<Ref<SceneObject>> LevelZones;
-//       static void describe(StructSchema<LevelsModes>& s) { s.field("LevelZones", &LevelsModes::LevelZones); }
+//   struct Zones {
+//       std::vector<Ref<SceneObject>> zones;
+//       static void describe(StructSchema<Zones>& s) { s.field("zones", &Zones::zones); }
 //   };
 //
 // In scene files it is an object of its fields; absent fields keep their defaults.
@@ -388,8 +388,8 @@ struct OpInfo {
 
 // What the scene loader may set and call on a component type:
 //
-//   void GameManager::describe(Schema<GameManager>& s) {
-//       s.field("LevelStart", &GameManager::LevelStart).op("PauseMenu", &GameManager::PauseMenu);
+//   void Door::describe(Schema<Door>& s) {
+//       s.field("speed", &Door::speed).op("Open", &Door::Open);
 //   }
 template <class C>
 class Schema {

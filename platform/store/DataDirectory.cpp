@@ -38,18 +38,19 @@ std::optional<std::filesystem::path> homeDirectory() {
 
 }  // namespace
 
-std::filesystem::path dataDirectory(std::optional<std::filesystem::path> override) {
+std::filesystem::path dataDirectory(std::string_view game,
+                                    std::optional<std::filesystem::path> override) {
     std::filesystem::path dir;
     std::error_code ec;
     if (override && !override->empty()) {
         dir = std::filesystem::absolute(*override, ec);
         if (ec) dir = *override;
     } else if (auto xdg = absoluteEnv("XDG_DATA_HOME")) {
-        dir = *xdg / "dunecrest";
+        dir = *xdg / game;
     } else if (auto home = homeDirectory()) {
-        dir = *home / ".local" / "share" / "dunecrest";
+        dir = *home / ".local" / "share" / game;
     } else {
-        dir = std::filesystem::current_path(ec) / "dunecrest-data";
+        dir = std::filesystem::current_path(ec) / (std::string(game) + "-data");
         Log::warning("store: no home folder found; keeping progress in " + dir.string());
     }
     // Failure is reported by whoever opens a store here, once.

@@ -36,7 +36,7 @@ public:
         std::string fileName = "progress.db";
         // SQLite VFS to open the file through; empty for the default (tests inject faults here).
         std::string vfs;
-        // Checkpoint once saves have paused this long (the pass can then fold the whole log
+        // A checkpoint runs once saves have paused this long (the pass can then fold the whole log
         // back and the log starts over)...
         std::chrono::milliseconds checkpointAfterQuiet{50};
         // ...or, while they keep coming, once the log holds this many pages (about 4 MB at

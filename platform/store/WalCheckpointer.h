@@ -38,7 +38,7 @@ public:
     // Called on the writer's thread after each commit with the log's size in pages.
     void noteCommit(int walFrames);
 
-    // Checkpoint passes run without error (diagnostics for tests and the benchmark).
+    // How many checkpoint passes ran without error (diagnostics for tests and the benchmark).
     std::uint64_t passes() const { return passes_.load(); }
 
 private:

@@ -94,18 +94,7 @@ glm::vec3 CarController::chassis() const {
 }
 
 glm::vec3 CarController::wheelConnection(int wheel) const {
-    return wheelConnection(chassis(), wheel);
-}
-
-glm::vec3 CarController::wheelConnection(glm::vec3 chassis, int wheel) {
-    const glm::vec3 half = chassis * 0.5f;
-    // Inside the box by a margin on every side: a ray starting outside would hit the chassis.
-    const float x = std::max(half.x - 0.1f, 0.0f);
-    const float z = std::max(half.z - 0.6f, 0.0f);
-    const float y = -std::max(half.y - 0.3f, 0.0f);
-    const bool front = wheel < 2;
-    const bool left = wheel % 2 == 0;
-    return {left ? -x : x, y, front ? z : -z};
+    return WheelPoses::connection(chassis(), wheel);
 }
 
 void CarController::onEnable() {
@@ -123,6 +112,9 @@ void CarController::onEnable() {
     body_ = o.getComponent<Rigidbody>();
     if (!body_) body_ = &o.addComponent<Rigidbody>();
     body_->setMass(mass);
+    wheels_ = o.getComponent<WheelPoses>();
+    if (!wheels_) wheels_ = &o.addComponent<WheelPoses>();
+    publishWheels();
     world_ = PhysicsWorld::current();
     if (!world_)
         Log::warning("CarController on " + o.path() + ": no physics world; the car stays put");
@@ -130,6 +122,23 @@ void CarController::onEnable() {
 
 void CarController::onDisable() {
     dropVehicle();
+    publishWheels();
+}
+
+void CarController::onLateUpdate() {
+    publishWheels();
+}
+
+void CarController::publishWheels() {
+    if (!wheels_) return;
+    wheels_->chassis = chassis();
+    if (!chassisValid()) {
+        wheels_->poses.reset();
+        return;
+    }
+    std::array<WheelPose, kWheels> poses;
+    for (int i = 0; i < kWheels; ++i) poses[static_cast<size_t>(i)] = wheelPose(i);
+    wheels_->poses = poses;
 }
 
 bool CarController::chassisValid() const {
@@ -229,8 +238,13 @@ bool CarController::isGrounded(int wheel) const {
 
 WheelPose CarController::wheelPose(int wheel) const {
     if (!chassisValid() || wheel < 0 || wheel >= kWheels) return {};
+    btWheelInfo& info = vehicle_->getWheelInfo(wheel);
+    // Bullet's transform update also clears the wheel's contact: reading a pose must not make
+    // the car look airborne until the next step.
+    const bool contact = info.m_raycastInfo.m_isInContact;
     vehicle_->updateWheelTransform(wheel, false);
-    const btTransform& t = vehicle_->getWheelInfo(wheel).m_worldTransform;
+    info.m_raycastInfo.m_isInContact = contact;
+    const btTransform& t = info.m_worldTransform;
     return {physics::toGlm(t.getOrigin()), physics::toGlm(t.getRotation())};
 }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Schema.h"
+#include "platform/runtime/WheelPoses.h"
 
 class btRaycastVehicle;
 
@@ -20,19 +21,16 @@ namespace platform::vehicle {
 
 class VehicleRaycaster;
 
-struct WheelPose {
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // includes spin and steer
-};
-
 // A four-wheeled car on wheel rays. Its object carries the chassis: a BoxCollider and a
 // Rigidbody, added on enable when missing; the physics moves the object after every step.
 // Inputs come from code (throttle/steer/brake) or, with useInput, from the Vertical and
 // Horizontal axes (down on Vertical brakes while rolling forward, then reverses).
-// Forward is the object's +z; positive steer turns towards +x.
+// Forward is the object's +z; positive steer turns towards +x. It publishes where its wheels are
+// after every frame's updates into the object's WheelPoses (added on enable when missing).
 class CarController : public platform::Component {
 public:
-    static constexpr int kWheels = 4;  // front left, front right, rear left, rear right
+    static constexpr int kWheels =
+        WheelPoses::kWheels;  // front left, front right, rear left, rear right
 
     float mass = 1000;              // kg; read on enable
     float maxMotorTorque = 400;     // N·m at the engine
@@ -52,8 +50,8 @@ public:
     float steer = 0;
     float brake = 0;
 
-    static constexpr float kWheelRadius = 0.45f;
-    static constexpr float kRestLength = 0.5f;
+    static constexpr float kWheelRadius = WheelPoses::kWheelRadius;
+    static constexpr float kRestLength = WheelPoses::kRestLength;
     static constexpr float kStiffness = 30.0f;
     static constexpr float kIdleRpm = 800.0f;
     static constexpr float kRedLineRpm = 6500.0f;
@@ -64,6 +62,7 @@ public:
     ~CarController() override;
     void onEnable() override;
     void onUpdate() override;
+    void onLateUpdate() override;
     void onDisable() override;
 
     // Sets a car that has turned over back on its wheels where it lies: level, facing the level
@@ -84,10 +83,7 @@ public:
     float motorPitch() const;
     bool isGrounded(int wheel) const;
     WheelPose wheelPose(int wheel) const;
-    // Chassis-local connection points of the wheels, inside a chassis box of the given size: a
-    // function of the size alone, so a car that is only drawn stands on the same wheels.
-    static glm::vec3 wheelConnection(glm::vec3 chassis, int wheel);
-    // The same for this car's chassis.
+    // Chassis-local connection point of a wheel on this car's chassis (WheelPoses::connection).
     glm::vec3 wheelConnection(int wheel) const;
     // The chassis box the wheels hang from: the BoxCollider's, else chassisSize.
     glm::vec3 chassis() const;
@@ -101,10 +97,12 @@ private:
     void dropVehicle();
     void readInput();
     void drive(float dt);
+    void publishWheels();
 
     Ref<platform::physics::Rigidbody> body_;
     Ref<platform::physics::BoxCollider> box_;
     Ref<platform::physics::PhysicsWorld> world_;
+    Ref<WheelPoses> wheels_;
     std::unique_ptr<VehicleRaycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
     std::unique_ptr<Action> action_;  // what the world steps, in place of the vehicle itself

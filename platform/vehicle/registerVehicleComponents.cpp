@@ -8,12 +8,14 @@
 #include "TouchButton.h"
 #include "TrackPath.h"
 #include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/WheelPoses.h"
 
 namespace platform::vehicle {
 
 void registerVehicleComponents() {
     auto& r = ComponentRegistry::instance();
     r.add<CarController>("CarController");
+    r.add<WheelPoses>("WheelPoses");  // what a car publishes for whoever draws it
     r.add<FollowCamera>("FollowCamera");
     r.add<OnScreenControls>("OnScreenControls");
     r.add<TouchButton>("TouchButton");

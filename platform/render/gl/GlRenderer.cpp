@@ -22,14 +22,12 @@
 #include "UiPainter.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/vehicle/CarController.h"
 
 namespace platform::render::gl {
 
@@ -266,21 +264,31 @@ struct GlRenderer::Impl {
     bool drewFrame = false;
     std::vector<Pending> opaque, blended;
 
-    // Per-draw state, set once a frame.
-    glm::mat4 viewProjection{1.0f};
-    glm::vec3 cameraPosition{0.0f};
+    GroundProbe ground;  // where blob shadows fall
+
+    // What the scene is seen through, set once a frame by lookThroughCamera.
+    EffectView view;
 
     bool init();
     // Draws the collected queue into the frame buffer and onto the window.
     void render(Runtime& runtime, glm::ivec2 pixels);
+    // The 3D scene, in the order of its steps below; the interface goes on top in render().
     void drawScene(Runtime& runtime, glm::ivec2 pixels);
+    void clearFrame(const Environment& env, glm::ivec2 pixels);
+    void lookThroughCamera(const Environment& env, glm::ivec2 pixels);
+    void queueMeshes();
+    void drawOpaqueMeshes(const Environment& env);
+    void drawSky(const Environment& env);
+    void drawShadows();
+    void drawSeeThroughMeshes();
+    void drawParticles(float dt);
+
     void setMaterial(const Material& m);
     void drawMesh(const GlMesh& mesh, const glm::mat4& model);
     void submit(const GlMesh& mesh, const Material& m, const glm::mat4& model);
     const GlMesh* primitive(const MeshRenderer& r);
     const GlMesh* collider(const MeshItem& item);
     const VehicleMeshes& vehicle(int model, glm::vec3 chassis);
-    std::vector<ShadowBlob> shadowBlobs() const;
 };
 
 bool GlRenderer::Impl::init() {
@@ -357,7 +365,7 @@ void GlRenderer::Impl::submit(const GlMesh& mesh, const Material& m, const glm::
     if (mesh.empty()) return;
     const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.centre(), 1.0f));
     (m.color.a < 0.999f ? blended : opaque)
-        .push_back({&mesh, &m, model, glm::length(centre - cameraPosition)});
+        .push_back({&mesh, &m, model, glm::length(centre - view.cameraPosition)});
 }
 
 const GlMesh* GlRenderer::Impl::primitive(const MeshRenderer& r) {
@@ -422,89 +430,50 @@ const GlRenderer::Impl::VehicleMeshes& GlRenderer::Impl::vehicle(int model, glm:
     return *slot;
 }
 
-std::vector<ShadowBlob> GlRenderer::Impl::shadowBlobs() const {
-    std::vector<ShadowBlob> blobs;
-    auto* world = physics::PhysicsWorld::current();
-    for (size_t index : queue.shadowCasters) {
-        const MeshItem& item = queue.meshes[index];
-        const glm::vec3 position(item.world[3]);
-        const glm::vec3 up = glm::normalize(glm::vec3(item.world[1]));
-        glm::vec3 forward = glm::vec3(item.world[2]);
-        forward.y = 0;
-        if (glm::length(forward) < 1e-3f) forward = {0, 0, 1};
-        const glm::vec3 half = item.renderer->size * 0.5f;
-        ShadowBlob blob;
-        blob.forward = glm::normalize(forward);
-        blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + 0.6f;
-        // Under a car the ground is where its wheels are; in the world, where a ray finds it.
-        float ground = position.y - half.y;
-        if (item.isVehicle())
-            for (int w = 0; w < VehicleModel::kWheels; ++w)
-                ground = std::min(ground, glm::vec3(item.wheelMatrix(w)[3]).y -
-                                              vehicle::CarController::kWheelRadius);
-        float height = position.y - ground;
-        if (world) {
-            const glm::vec3 from = position - up * (half.y + 0.05f);
-            if (auto hit = world->raycast(from, {0, -1, 0}, 12.0f)) {
-                blob.centre = hit->point;
-                blob.normal = hit->normal;
-                height = hit->distance + half.y;
-            } else {
-                continue;  // nothing below: over a drop
-            }
-        } else {
-            blob.centre = {position.x, ground, position.z};
-        }
-        blob.strength = 0.7f * std::clamp(1.0f - (height - 1.0f) / 8.0f, 0.0f, 1.0f);
-
-        if (blob.strength > 0.01f) blobs.push_back(blob);
-    }
-    return blobs;
-}
-
 void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
     const Environment& env = queue.snow ? kSnow : kDesert;
+    clearFrame(env, pixels);
+    const float dt = runtime.time().deltaTime();
+    if (!queue.camera) {
+        effects.update({}, false, dt);  // what is in the air falls on unseen
+        return;
+    }
+    lookThroughCamera(env, pixels);
+    queueMeshes();
+    drawOpaqueMeshes(env);
+    drawSky(env);
+    drawShadows();
+    drawSeeThroughMeshes();
+    drawParticles(dt);
+}
+
+void GlRenderer::Impl::clearFrame(const Environment& env, glm::ivec2 pixels) {
     glViewport(0, 0, pixels.x, pixels.y);
     glDepthMask(GL_TRUE);
     const glm::vec3 clear = queue.camera ? env.horizon : background;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const float dt = runtime.time().deltaTime();
-    if (!queue.camera) {
-        effects.update({}, false, dt);
-        return;
-    }
+}
+
+void GlRenderer::Impl::lookThroughCamera(const Environment& env, glm::ivec2 pixels) {
     const Camera& cam = *queue.camera;
     const float aspect = static_cast<float>(pixels.x) / static_cast<float>(std::max(pixels.y, 1));
     const float nearClip = std::max(cam.nearClip, 0.01f);
     const float farClip = std::max(cam.farClip, nearClip + 1.0f);
     const glm::mat4 projection = glm::perspective(
         glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f)), aspect, nearClip, farClip);
-    const glm::mat4 view = kFlipZ * glm::inverse(queue.cameraWorld);
-    viewProjection = projection * view;
-    cameraPosition = glm::vec3(queue.cameraWorld[3]);
-    const float fogEnd = std::min(env.fogEnd, farClip);
-    const float fogStart = std::min(env.fogStart, fogEnd * 0.5f);
+    view.viewProjection = projection * (kFlipZ * glm::inverse(queue.cameraWorld));
+    view.cameraPosition = glm::vec3(queue.cameraWorld[3]);
+    view.cameraRight = glm::normalize(glm::vec3(queue.cameraWorld[0]));
+    view.cameraUp = glm::normalize(glm::vec3(queue.cameraWorld[1]));
+    view.fogColor = env.horizon;
+    view.fogEnd = std::min(env.fogEnd, farClip);
+    view.fogStart = std::min(env.fogStart, view.fogEnd * 0.5f);
+}
 
-    // Lit meshes: opaque now, see-through ones after, farthest first.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the z flip mirrors the winding
-    lit.use();
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(lit.uniform("uTex"), 0);
-    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(env.sunDirection));
-    glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(env.sunColor));
-    glUniform3fv(lit.uniform("uSkyAmbient"), 1, glm::value_ptr(env.skyAmbient));
-    glUniform3fv(lit.uniform("uGroundAmbient"), 1, glm::value_ptr(env.groundAmbient));
-    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(env.horizon));
-    glUniform2f(lit.uniform("uFog"), fogStart, fogEnd);
-    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(cameraPosition));
-
-    const Frustum frustum(viewProjection);
+// Every visible mesh's draws, split into the opaque and the see-through pass.
+void GlRenderer::Impl::queueMeshes() {
+    const Frustum frustum(view.viewProjection);
     opaque.clear();
     blended.clear();
     auto slot = [&](const MeshRenderer& r, size_t i) -> const Material& {
@@ -537,6 +506,26 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
         if (!frustum.sees(centre, mesh->radius() * maxScale(item.world))) continue;
         submit(*mesh, slot(r, 0), item.world);
     }
+}
+
+// Lit and fogged, nearest first: the depth test then skips what they hide.
+void GlRenderer::Impl::drawOpaqueMeshes(const Environment& env) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the z flip mirrors the winding
+    lit.use();
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(lit.uniform("uTex"), 0);
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(env.sunDirection));
+    glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(env.sunColor));
+    glUniform3fv(lit.uniform("uSkyAmbient"), 1, glm::value_ptr(env.skyAmbient));
+    glUniform3fv(lit.uniform("uGroundAmbient"), 1, glm::value_ptr(env.groundAmbient));
+    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(env.horizon));
+    glUniform2f(lit.uniform("uFog"), view.fogStart, view.fogEnd);
+    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(view.cameraPosition));
 
     std::sort(opaque.begin(), opaque.end(),
               [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
@@ -546,18 +535,19 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
         current = p.material;
         drawMesh(*p.mesh, p.model);
     }
+}
 
-    // Sky.
+// After the opaque meshes, so only the pixels they left empty are shaded.
+void GlRenderer::Impl::drawSky(const Environment& env) {
     sky.use();
     glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProjection)));
-    glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(cameraPosition));
+                       glm::value_ptr(glm::inverse(view.viewProjection)));
+    glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(view.cameraPosition));
     glUniform3fv(sky.uniform("uZenith"), 1, glm::value_ptr(env.zenith));
     glUniform3fv(sky.uniform("uHorizon"), 1, glm::value_ptr(env.horizon));
     glUniform3fv(sky.uniform("uGround"), 1, glm::value_ptr(env.ground));
     glUniform3fv(sky.uniform("uSunDir"), 1, glm::value_ptr(env.sunDirection));
     glUniform3fv(sky.uniform("uSunColor"), 1, glm::value_ptr(env.sunColor));
-    // After the opaque meshes, so only the pixels they left empty are shaded.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao);
@@ -565,20 +555,16 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
     ++stats.drawCalls;
     stats.triangles += 1;
     glDepthMask(GL_TRUE);
+}
 
-    EffectView ev{viewProjection,
-                  cameraPosition,
-                  glm::vec3(queue.cameraWorld[0]),
-                  glm::vec3(queue.cameraWorld[1]),
-                  env.horizon,
-                  fogStart,
-                  fogEnd};
-    ev.cameraRight = glm::normalize(ev.cameraRight);
-    ev.cameraUp = glm::normalize(ev.cameraUp);
-    const RenderStats shadows = effects.drawShadows(shadowBlobs(), ev);
-    stats.drawCalls += shadows.drawCalls;
-    stats.triangles += shadows.triangles;
+void GlRenderer::Impl::drawShadows() {
+    const RenderStats s = effects.drawShadows(queue.shadowBlobs(ground), view);
+    stats.drawCalls += s.drawCalls;
+    stats.triangles += s.triangles;
+}
 
+// Farthest first, over the shadows, without writing depth.
+void GlRenderer::Impl::drawSeeThroughMeshes() {
     if (!blended.empty()) {
         std::sort(blended.begin(), blended.end(),
                   [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
@@ -595,11 +581,14 @@ void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
         glDisable(GL_BLEND);
     }
     glDisable(GL_CULL_FACE);
+}
 
+// Bursts, the sparks still in the air and falling snow, moved on by the game's clock.
+void GlRenderer::Impl::drawParticles(float dt) {
     effects.update(queue.effects, queue.snow, dt);
-    const RenderStats particles = effects.drawParticles(ev);
-    stats.drawCalls += particles.drawCalls;
-    stats.triangles += particles.triangles;
+    const RenderStats s = effects.drawParticles(view);
+    stats.drawCalls += s.drawCalls;
+    stats.triangles += s.triangles;
 }
 
 GlRenderer::GlRenderer(SDL_Window* window, std::filesystem::path assets)
@@ -639,6 +628,10 @@ void GlRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
 
 void GlRenderer::setBackground(Color colour) {
     impl_->background = {colour.r, colour.g, colour.b};
+}
+
+void GlRenderer::setGroundProbe(GroundProbe probe) {
+    impl_->ground = std::move(probe);
 }
 
 bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {

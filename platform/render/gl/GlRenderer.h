@@ -17,8 +17,8 @@ namespace platform::render::gl {
 // copies to the window. The app calls SDL_GL_SwapWindow after draw(); screenshot() reads the
 // frame drawn last, so it comes before the swap.
 //
-// Snow light, snow fog and falling snow are chosen by whether an active object named "Snow"
-// exists (the gameplay scene shows it in the snow mode); otherwise the light is desert haze.
+// Snow light, snow fog and falling snow are chosen by an active Weather of the snow kind;
+// otherwise the light is desert haze.
 class GlRenderer final : public Renderer {
 public:
     // `assets` is the data folder: materials from settings/materials.json, sprites from
@@ -34,6 +34,7 @@ public:
     std::string screenshot(const std::filesystem::path& file) override;
     RenderStats lastFrame() const override;
     void setBackground(Color colour) override;
+    void setGroundProbe(GroundProbe probe) override;
     // What the driver calls itself (GL_RENDERER), for logs and reports.
     std::string driverName() const;
 

@@ -88,46 +88,46 @@ bool ParticleEffects::init() {
 
 void ParticleEffects::burst(const EffectItem& effect) {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    const bool finish = effect.kind == EffectItem::Kind::Finish;
-    static const glm::vec4 confetti[] = {{1.0f, 0.25f, 0.2f, 1}, {1.0f, 0.85f, 0.15f, 1},
-                                         {0.2f, 0.6f, 1.0f, 1},  {0.3f, 0.9f, 0.35f, 1},
-                                         {1.0f, 1.0f, 1.0f, 1},  {1.0f, 0.5f, 0.1f, 1}};
-    const int count = finish ? 140 : 90;
+    const bool confetti = effect.kind == ParticleKind::Confetti;
+    static const glm::vec4 papers[] = {{1.0f, 0.25f, 0.2f, 1}, {1.0f, 0.85f, 0.15f, 1},
+                                       {0.2f, 0.6f, 1.0f, 1},  {0.3f, 0.9f, 0.35f, 1},
+                                       {1.0f, 1.0f, 1.0f, 1},  {1.0f, 0.5f, 0.1f, 1}};
+    const int count = confetti ? 140 : 90;
     for (int i = 0; i < count; ++i) {
         const float a = u(random_) * 6.2831853f;
-        const float spread = finish ? 0.45f : 0.8f;
-        const float speed = finish ? 6.0f + 7.0f * u(random_) : 3.0f + 6.0f * u(random_);
+        const float spread = confetti ? 0.45f : 0.8f;
+        const float speed = confetti ? 6.0f + 7.0f * u(random_) : 3.0f + 6.0f * u(random_);
         const glm::vec3 dir = glm::normalize(
             glm::vec3(std::cos(a) * spread * u(random_), 1.0f, std::sin(a) * spread * u(random_)));
         Particle p;
-        p.position = effect.position + glm::vec3(0, finish ? 1.0f : 0.3f, 0);
+        p.position = effect.position + glm::vec3(0, confetti ? 1.0f : 0.3f, 0);
         p.velocity = dir * speed;
-        if (finish) {
-            p.color = confetti[i % 6];
+        if (confetti) {
+            p.color = papers[i % 6];
         } else {
             const bool spray = u(random_) < 0.6f;
             p.color =
                 spray ? glm::vec4(0.85f, 0.92f, 1.0f, 0.85f) : glm::vec4(0.42f, 0.36f, 0.3f, 1);
         }
-        p.size = finish ? 0.22f + 0.12f * u(random_) : 0.25f + 0.35f * u(random_);
-        p.life = finish ? 2.2f + u(random_) : 1.0f + 0.8f * u(random_);
+        p.size = confetti ? 0.22f + 0.12f * u(random_) : 0.25f + 0.35f * u(random_);
+        p.life = confetti ? 2.2f + u(random_) : 1.0f + 0.8f * u(random_);
         p.age = 0;
         p.spin = u(random_) * 6.28f;
-        p.square = finish;
+        p.square = confetti;
         particles_.push_back(p);
     }
 }
 
 void ParticleEffects::update(const std::vector<EffectItem>& effects, bool snow, float dt) {
-    std::map<const SceneObject*, float> seen;
+    std::map<const ParticleEffect*, float> seen;
     for (const EffectItem& e : effects) {
-        auto it = emitters_.find(e.object);
+        auto it = emitters_.find(e.effect);
         float next = it == emitters_.end() ? 0.0f : it->second - dt;
         if (next <= 0.0f) {
             burst(e);
-            next = e.kind == EffectItem::Kind::Finish ? 0.8f : 0.5f;
+            next = e.kind == ParticleKind::Confetti ? 0.8f : 0.5f;
         }
-        seen[e.object] = next;
+        seen[e.effect] = next;
     }
     emitters_ = std::move(seen);
 

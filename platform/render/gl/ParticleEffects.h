@@ -20,16 +20,9 @@ struct EffectView {
     float fogStart = 0, fogEnd = 1;
 };
 
-// A soft dark disc laid on the ground under a car.
-struct ShadowBlob {
-    glm::vec3 centre{0.0f}, normal{0, 1, 0}, forward{0, 0, 1};
-    glm::vec2 halfSize{1.0f};
-    float strength = 0.5f;
-};
-
-// Confetti at the finish, a splash of spray and grit at a crash (bursts of small quads while
-// their objects are active), falling snow round the camera, and the shadow blobs: all drawn as
-// batches of soft quads, one draw call each.
+// Confetti and splashes of spray and grit (bursts of small quads while their effects play),
+// falling snow round the camera, and the shadow blobs: all drawn as batches of soft quads, one
+// draw call each.
 class ParticleEffects {
 public:
     ParticleEffects() = default;
@@ -65,8 +58,8 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     std::minstd_rand random_{20240611u};
     std::vector<Particle> particles_;
-    std::map<const SceneObject*, float> emitters_;  // time to the next burst
-    std::vector<glm::vec3> flakes_;                 // offsets in the box round the camera
+    std::map<const ParticleEffect*, float> emitters_;  // time to the next burst
+    std::vector<glm::vec3> flakes_;                    // offsets in the box round the camera
     glm::vec3 snowDrift_{0.0f};
     double snowTime_ = 0;
     bool snowing_ = false;

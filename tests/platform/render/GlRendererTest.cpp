@@ -13,10 +13,13 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Weather.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -239,7 +242,7 @@ TEST_F(GlRendererTest, FourVehicleModelsStandOnTheirWheels) {
         MeshRenderer& car = mesh(rt, "Car", MeshKind::Box, {-4.5f + 3.0f * m, 0, 0},
                                  {1.8f, 1.0f, 4.0f}, {"car_base", colours[m]});
         car.model = m;
-        car.object().setTag("Player");
+        car.object().addComponent<render::BlobShadow>();
         car.object().addComponent<vehicle::CarController>();
     }
     drawFrames(rt, {320, 160});
@@ -257,7 +260,8 @@ TEST_F(GlRendererTest, StandingVehiclesAreDrawnOnTheirWheels) {
     MeshRenderer& shown = mesh(rt, "Showroom", MeshKind::Vehicle, {1.6f, 0, 0}, {1.8f, 1.0f, 4.0f},
                                {"car_base", "car_color_2"});
     shown.model = 3;
-    for (MeshRenderer* r : {&wreck, &shown}) r->object().setTag("Player");  // shadows at the wheels
+    for (MeshRenderer* r : {&wreck, &shown})
+        r->object().addComponent<render::BlobShadow>();  // shadows at the wheels
     drawFrames(rt, {240, 160});
     // Sky, ground, the two vehicles' body groups and wheels, their shadows.
     EXPECT_GE(renderer->lastFrame().drawCalls, 1u + 1u + 2u * 7u);
@@ -267,15 +271,18 @@ TEST_F(GlRendererTest, StandingVehiclesAreDrawnOnTheirWheels) {
 TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
     camera(rt, {0, 3, -9}, {0, 2, 0});
     mesh(rt, "Ground", MeshKind::Plane, {0, 0, 0}, {100, 1, 100}, {"sand"});
-    SceneObject& finish = rt.createObject("FinishParticles");
+    SceneObject& finish = rt.createObject("Finish");
     finish.transform().localPosition = {-2, 0, 0};
-    rt.createObject("CrashParticles").transform().localPosition = {2, 0, 0};
+    finish.addComponent<render::ParticleEffect>().kind = render::ParticleKind::Confetti;
+    SceneObject& crash = rt.createObject("Crash");
+    crash.transform().localPosition = {2, 0, 0};
+    crash.addComponent<render::ParticleEffect>().kind = render::ParticleKind::Splash;
     drawFrames(rt, {200, 120}, 20);
     const auto bursting = renderer->lastFrame();
     ASSERT_EQ(renderer->screenshot(shotPath("effects")), "");
 
     finish.setActive(false);
-    rt.find("CrashParticles")->setActive(false);
+    crash.setActive(false);
     // Sparks in the air are drawn on though nothing else moves, until the last has faded.
     int drawn = 0;
     for (int f = 0; f < 200; ++f) {
@@ -291,7 +298,7 @@ TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
     EXPECT_EQ(bursting.drawCalls, calm.drawCalls + 1) << "one batch of particles";
     EXPECT_GE(bursting.triangles, calm.triangles + 2 * 200) << "two bursts of small quads";
 
-    rt.createObject("Snow");
+    rt.createObject("Sky").addComponent<render::Weather>().kind = render::WeatherKind::Snow;
     drawFrames(rt, {200, 120}, 2);
     EXPECT_EQ(renderer->lastFrame().drawCalls, calm.drawCalls + 1) << "falling snow";
     EXPECT_GT(renderer->lastFrame().triangles, calm.triangles + 1000);

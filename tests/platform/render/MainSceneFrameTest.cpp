@@ -36,6 +36,7 @@ protected:
         if (IsSkipped()) return;
         scratch = std::make_unique<app::ScratchGame>("render", DUNECREST_DATA_DIR);
         game = &**scratch;
+        renderer->setGroundProbe(game->groundProbe());  // shadows on the ground, as in play
     }
     void TearDown() override {
         scratch.reset();

@@ -1,24 +1,30 @@
 // The headless renderer counts what a GL frame would draw.
+#include <array>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/VehicleModel.h"
+#include "platform/render/Weather.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/WheelPoses.h"
 #include "platform/ui/BackdropPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/UiSettings.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSettings.h"
 #include "platform/vehicle/CarController.h"
 
 namespace {
@@ -26,6 +32,7 @@ namespace {
 using namespace platform;
 using render::MeshKind;
 using render::MeshRenderer;
+using render::ParticleKind;
 
 class NullRendererTest : public ::testing::Test {
 protected:
@@ -110,7 +117,7 @@ TEST_F(NullRendererTest, AStandingVehicleRestsOnTheWheelsOfACarItsSize) {
     ASSERT_EQ(q.meshes.size(), 4u);
     for (size_t k = 0; k < 2; ++k) {
         const render::MeshItem &car = q.meshes[2 * k], &shown = q.meshes[2 * k + 1];
-        ASSERT_TRUE(car.car && !shown.car && shown.isVehicle());
+        ASSERT_TRUE(car.wheels && !shown.wheels && shown.isVehicle());
         for (int w = 0; w < render::VehicleModel::kWheels; ++w) {
             const glm::mat4 a = car.wheelMatrix(w), b = shown.wheelMatrix(w);
             for (int c = 0; c < 4; ++c)
@@ -131,29 +138,127 @@ TEST_F(NullRendererTest, AStandingVehicleRestsOnTheWheelsOfACarItsSize) {
     EXPECT_GT(std::abs(big.z), std::abs(small.z) + 0.1f);
 }
 
-TEST_F(NullRendererTest, SeesTheSceneSwitchesAndEffects) {
+// Weather and effects come from their components, whatever their objects are called.
+TEST_F(NullRendererTest, SeesWeatherAndEffectsByTheirComponentsNotTheirNames) {
     render::RenderQueue q;
-    rt.createObject("Snow").setActive(false);
+    SceneObject& sky = rt.createObject("Sky");
+    sky.addComponent<render::Weather>().kind = render::WeatherKind::Snow;
+    sky.setActive(false);
+    rt.createObject("Air").addComponent<render::Weather>();  // haze
+    rt.createObject("Snow");                                 // a name alone is nothing
     rt.createObject("CrashParticles");
+    auto& spray = rt.createObject("Dust").addComponent<render::ParticleEffect>();
+    spray.kind = ParticleKind::Splash;
+    rt.createObject("Idle").addComponent<render::ParticleEffect>().setEnabled(false);
     SceneObject& holder = rt.createObject("LevelEnd");
-    rt.createObject("FinishParticles", &holder).transform().localPosition = {1, 2, 3};
+    SceneObject& party = rt.createObject("Party", &holder);
+    party.transform().localPosition = {1, 2, 3};
+    auto& confetti = party.addComponent<render::ParticleEffect>();
     holder.setActive(false);
+    rt.createObject("Panel").addComponent<ui::BackdropPanel>().object().setActive(false);
     rt.frame();
     q.collect(rt, {100, 100});
     EXPECT_FALSE(q.snow);
-    ASSERT_EQ(q.effects.size(), 1u);
-    EXPECT_EQ(q.effects[0].kind, render::EffectItem::Kind::Crash);
-
     EXPECT_FALSE(q.backdrop);
+    ASSERT_EQ(q.effects.size(), 1u);
+    EXPECT_EQ(q.effects[0].effect, &spray);
+    EXPECT_EQ(q.effects[0].kind, ParticleKind::Splash);
 
-    rt.find("Snow")->setActive(true);
+    sky.setActive(true);
     holder.setActive(true);
-    rt.createObject("Panel").addComponent<ui::BackdropPanel>();
+    party.setName("Renamed");
+    rt.find("Panel")->setActive(true);
     q.collect(rt, {100, 100});
     EXPECT_TRUE(q.snow);
     EXPECT_TRUE(q.backdrop);
     ASSERT_EQ(q.effects.size(), 2u);
+    EXPECT_EQ(q.effects[1].effect, &confetti);
+    EXPECT_EQ(q.effects[1].kind, ParticleKind::Confetti);
     EXPECT_EQ(q.effects[1].position, glm::vec3(1, 2, 3));
+
+    sky.getComponent<render::Weather>()->setEnabled(false);
+    q.collect(rt, {100, 100});
+    EXPECT_FALSE(q.snow);
+}
+
+// A car's wheels are drawn where it publishes them, and at rest on its chassis while it does not.
+TEST_F(NullRendererTest, DrawsACarsWheelsFromThePosesItPublishes) {
+    MeshRenderer& car = mesh("Car", MeshKind::Box);
+    car.object().transform().localPosition = {5, 1, 2};
+    auto& wheels = car.object().addComponent<WheelPoses>();
+    wheels.chassis = {2.2f, 1.4f, 5.2f};  // not the renderer's size: the wheels hang from this
+    auto frame = [&] {
+        rt.frame();
+        return null.drawIfChanged(rt, {100, 100});
+    };
+    ASSERT_TRUE(frame());
+    render::RenderQueue q;
+    q.collect(rt, {100, 100});
+    ASSERT_EQ(q.meshes.size(), 1u);
+    ASSERT_TRUE(q.meshes[0].isVehicle()) << "a box with wheels is drawn as a vehicle";
+    for (int w = 0; w < WheelPoses::kWheels; ++w)
+        EXPECT_EQ(glm::vec3(q.meshes[0].wheelMatrix(w)[3]),
+                  glm::vec3(5, 1, 2) + WheelPoses::resting(wheels.chassis, w));
+
+    std::array<WheelPose, WheelPoses::kWheels> poses;
+    for (int w = 0; w < WheelPoses::kWheels; ++w)
+        poses[static_cast<size_t>(w)] = {
+            glm::vec3(10.0f * static_cast<float>(w), -3, 7),
+            glm::angleAxis(0.3f * static_cast<float>(w), glm::vec3(1, 0, 0))};
+    wheels.poses = poses;
+    EXPECT_TRUE(frame()) << "the wheels moved";
+    q.collect(rt, {100, 100});
+    for (int w = 0; w < WheelPoses::kWheels; ++w) {
+        const glm::mat4 m = q.meshes[0].wheelMatrix(w);
+        EXPECT_EQ(glm::vec3(m[3]), poses[static_cast<size_t>(w)].position) << w;
+        const glm::vec3 axle = glm::mat3(m) * glm::vec3(0, 1, 0);
+        const glm::vec3 want = poses[static_cast<size_t>(w)].rotation * glm::vec3(0, 1, 0);
+        EXPECT_LT(glm::distance(axle, want), 1e-5f) << w;
+    }
+    EXPECT_FALSE(frame());
+    (*wheels.poses)[3].rotation = glm::angleAxis(2.0f, glm::vec3(1, 0, 0));
+    EXPECT_TRUE(frame()) << "one wheel turned on";
+}
+
+// Blob shadows lie on whatever ground the probe reports below each marked mesh.
+TEST_F(NullRendererTest, BlobShadowsFollowTheGroundProbe) {
+    MeshRenderer& box = mesh("Crate", MeshKind::Box);
+    box.size = {2, 1, 2};
+    box.object().transform().localPosition = {3, 4, -1};
+    box.object().addComponent<render::BlobShadow>();
+    mesh("Player", MeshKind::Box).object().setTag("Player");  // neither name nor tag casts one
+    rt.frame();
+    render::RenderQueue q;
+    q.collect(rt, {100, 100});
+
+    glm::vec3 asked{0.0f};
+    float reach = 0;
+    auto groundAt = [&](std::optional<render::GroundHit> hit) {
+        return [&, hit](glm::vec3 from, float r) {
+            asked = from;
+            reach = r;
+            return hit;
+        };
+    };
+    const glm::vec3 slope = glm::normalize(glm::vec3(0.3f, 1, 0));
+    auto blobs = q.shadowBlobs(groundAt(render::GroundHit{{3, 1, -1}, slope, 2.95f}));
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_LT(glm::distance(asked, glm::vec3(3, 3.45f, -1)), 1e-5f) << "from just under the mesh";
+    EXPECT_GT(reach, 0.0f);
+    EXPECT_EQ(blobs[0].centre, glm::vec3(3, 1, -1));
+    EXPECT_EQ(blobs[0].normal, slope);
+    const float near = blobs[0].strength;
+
+    blobs = q.shadowBlobs(groundAt(render::GroundHit{{3, -3, -1}, {0, 1, 0}, 6.45f}));
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_LT(blobs[0].strength, near * 0.7f) << "fainter from higher up";
+    EXPECT_TRUE(q.shadowBlobs(groundAt(render::GroundHit{{3, -20, -1}, {0, 1, 0}, 23.45f})).empty())
+        << "too high to show";
+    EXPECT_TRUE(q.shadowBlobs(groundAt(std::nullopt)).empty()) << "over a drop";
+
+    blobs = q.shadowBlobs({});
+    ASSERT_EQ(blobs.size(), 1u) << "no probe: at its own feet";
+    EXPECT_EQ(blobs[0].centre, glm::vec3(3, 3.5f, -1));
 }
 
 // A frame that would come out like the one before is not drawn again; any change that shows is.
@@ -169,7 +274,9 @@ TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     label.text = "Go";
     auto& bar = rt.createObject("Bar", &canvas).addComponent<ui::Image>();
     bar.imageType = ui::ImageType::Filled;
-    rt.createObject("FinishParticles").setActive(false);
+    SceneObject& effect = rt.createObject("Burst");
+    effect.addComponent<render::ParticleEffect>();
+    effect.setActive(false);
     auto frame = [&](float dt = 1.0f / 60) {
         rt.frame(dt);
         return null.drawIfChanged(rt, {1280, 720});
@@ -198,7 +305,7 @@ TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     EXPECT_TRUE(null.drawIfChanged(rt, {640, 360})) << "another frame size";
 
     // An effect moves on by itself while the clock runs, and stands still with it.
-    rt.find("FinishParticles")->setActive(true);
+    effect.setActive(true);
     EXPECT_TRUE(frame());
     EXPECT_TRUE(frame());
     EXPECT_FALSE(frame(0.0f));

@@ -46,10 +46,10 @@ struct Case {
 TEST(DataDirectory, PicksOverrideThenXdgThenHomeAndCreatesIt) {
     const Case cases[] = {
         {"overrideWins", "custom/dir", "@/xdg", "custom/dir"},
-        {"xdgWhenAbsolute", std::nullopt, "@/xdg", "xdg/dunecrest"},
-        {"relativeXdgIsIgnored", std::nullopt, "relative/xdg", "home/.local/share/dunecrest"},
-        {"emptyXdgIsIgnored", std::nullopt, "", "home/.local/share/dunecrest"},
-        {"noXdg", std::nullopt, std::nullopt, "home/.local/share/dunecrest"},
+        {"xdgWhenAbsolute", std::nullopt, "@/xdg", "xdg/racer"},
+        {"relativeXdgIsIgnored", std::nullopt, "relative/xdg", "home/.local/share/racer"},
+        {"emptyXdgIsIgnored", std::nullopt, "", "home/.local/share/racer"},
+        {"noXdg", std::nullopt, std::nullopt, "home/.local/share/racer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +61,7 @@ TEST(DataDirectory, PicksOverrideThenXdgThenHomeAndCreatesIt) {
         std::optional<fs::path> override;
         if (c.override) override = root.path() / *c.override;
 
-        const fs::path dir = dataDirectory(override);
+        const fs::path dir = dataDirectory("racer", override);  // the game's folder name
         EXPECT_EQ(dir, root.path() / c.expected);
         EXPECT_TRUE(fs::is_directory(dir));
     }

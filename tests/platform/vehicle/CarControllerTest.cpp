@@ -16,6 +16,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/WheelPoses.h"
 #include "platform/vehicle/CarController.h"
 
 namespace {
@@ -227,6 +228,30 @@ TEST_F(CarTest, WheelsSpinWithTheRoadAndSitBesideTheChassis) {
         EXPECT_NEAR(local.z, c.z, 1e-3f) << i;
         EXPECT_LT(local.y, c.y) << i;  // hangs below its connection
     }
+}
+
+// What the car's wheels are drawn from: this frame's poses, none while nothing drives them.
+TEST_F(CarTest, PublishesItsWheelPosesEveryFrameWhileItDrives) {
+    const auto* wheels = carObject.getComponent<platform::WheelPoses>();
+    ASSERT_NE(wheels, nullptr);
+    settle();
+    drive(0.5f, 0.5f, 0.4f);
+    ASSERT_TRUE(wheels->poses);
+    for (int i = 0; i < CarController::kWheels; ++i) {
+        const platform::WheelPose published = (*wheels->poses)[static_cast<size_t>(i)];
+        EXPECT_EQ(published.position, car.wheelPose(i).position) << i;
+        EXPECT_EQ(published.rotation, car.wheelPose(i).rotation) << i;
+    }
+    EXPECT_EQ(wheels->chassis, car.chassis());
+
+    car.setEnabled(false);
+    EXPECT_FALSE(wheels->poses) << "a car that stopped driving hangs its wheels at rest";
+    car.setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(wheels->poses);
+    rt.destroy(*carObject.getComponent<platform::physics::Rigidbody>());
+    frames(1);
+    EXPECT_FALSE(wheels->poses) << "without its chassis body";
 }
 
 TEST_F(CarTest, EngineSoundFollowsRevsUpToTheMaximum) {
