@@ -16,16 +16,19 @@ void InAppCamera::describe(platform::Schema<InAppCamera>& s) {
         .field("glide", &InAppCamera::glide);
 }
 
+glm::vec3 InAppCamera::approach(glm::vec3 now, glm::vec3 to, float f) {
+    const glm::vec3 next = now + (to - now) * f;
+    return glm::distance(next, to) < 0.001f ? to : next;
+}
+
 void InAppCamera::onLateUpdate() {
     auto& t = object().transform();
     if (Target) {
         position = Target->transform().position();
         const glm::vec3 now = t.position();
-        const float f = std::clamp(platform::Runtime::current().time().deltaTime() * glide, 0.0f, 1.0f);
-        const glm::vec3 next = now + (position - now) * f;
-        // The last millimetre is taken at once: a camera that never quite arrives would make
-        // every frame differ from the one before.
-        t.setPosition(glm::distance(next, position) < 0.001f ? position : next);
+        const float f =
+            std::clamp(platform::Runtime::current().time().deltaTime() * glide, 0.0f, 1.0f);
+        t.setPosition(approach(now, position, f));
     }
     if (Player) t.lookAt(Player->transform().position());
 }

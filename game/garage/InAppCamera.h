@@ -18,6 +18,10 @@ public:
     float glide = 4.0f;        // share of the remaining way per second (times the frame step)
 
     static void describe(platform::Schema<InAppCamera>& s);
+
+    // The share `f` of the way from `now` to `to`; the last millimetre is taken at once, since a
+    // camera that never quite arrives would make every frame differ from the one before.
+    static glm::vec3 approach(glm::vec3 now, glm::vec3 to, float f);
     void onLateUpdate() override;
 };
 

@@ -1,5 +1,6 @@
 #include "InAppPurchase.h"
 
+#include "MenuSound.h"
 #include "game/ads/WatchVideo.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"
@@ -58,8 +59,8 @@ int InAppPurchase::storedCarId(int count) {
 void InAppPurchase::onStart() {
     audioSource_ = platform::Ref<platform::audio::AudioSource>(
         object().getComponent<platform::audio::AudioSource>());
-    moneyManagement = platform::Ref<MoneyManagement>(
-        Runtime::current().findObjectOfType<MoneyManagement>(true));
+    moneyManagement =
+        platform::Ref<MoneyManagement>(Runtime::current().findObjectOfType<MoneyManagement>(true));
     setShown(notEnoughCoinsPanel, false);
     setShown(NoVideo, false);
     if (!state::isOwned(state::kFirstRun)) {
@@ -71,8 +72,9 @@ void InAppPurchase::onStart() {
 }
 
 void InAppPurchase::onUpdate() {
-    backKey_.update(isShown(notEnoughCoinsPanel) || isShown(NoVideo),
-                    [this] { NotEnoughCoinsPanelOff(); }, [this] { BackMenu(); });
+    backKey_.update(
+        isShown(notEnoughCoinsPanel) || isShown(NoVideo), [this] { NotEnoughCoinsPanelOff(); },
+        [this] { BackMenu(); });
 }
 
 void InAppPurchase::show(int id) {
@@ -141,20 +143,25 @@ void InAppPurchase::BuyCar() {
 void InAppPurchase::SelectCar() {
     if (!owned(ID)) return;
     state::write(state::kCarId, ID);
-    screenChange_.start(*this, [scene = levelName] { Runtime::current().scenes().loadSceneAsync(scene); }, true);
+    screenChange_.start(
+        *this, [scene = levelName] { Runtime::current().scenes().loadSceneAsync(scene); }, true);
 }
 
 void InAppPurchase::OpenColours() {
     if (!owned(ID)) return;
     state::write(state::kCarId, ID);
-    screenChange_.start(*this, [this] {
-        setShown(garageScreen, false);
-        setShown(colourScreen, true);
-    }, false);
+    screenChange_.start(
+        *this,
+        [this] {
+            setShown(garageScreen, false);
+            setShown(colourScreen, true);
+        },
+        false);
 }
 
 void InAppPurchase::BackMenu() {
-    screenChange_.start(*this, [] { Runtime::current().scenes().loadScene("MainMenu"); }, true);
+    screenChange_.start(
+        *this, [] { Runtime::current().scenes().loadScene("MainMenu"); }, true);
 }
 
 void InAppPurchase::NotEnoughCoinsPanelOff() {
@@ -163,7 +170,8 @@ void InAppPurchase::NotEnoughCoinsPanelOff() {
 }
 
 void InAppPurchase::WatchVideo() {
-    game::WatchVideo::WatchRewardedVideo(this, &InAppPurchase::WatchVideoDone, &InAppPurchase::NoVideoPopUp);
+    game::WatchVideo::WatchRewardedVideo(this, &InAppPurchase::WatchVideoDone,
+                                         &InAppPurchase::NoVideoPopUp);
 }
 
 void InAppPurchase::WatchVideoDone() {
@@ -180,9 +188,7 @@ void InAppPurchase::NoVideoPopUp() {
 }
 
 void InAppPurchase::ButtonClick() {
-    if (!audioSource_) return;
-    audioSource_->volume = state::read(state::kSoundValue);
-    audioSource_->playOneShot(clickSound);
+    playAtSoundVolume(audioSource_.get(), clickSound);
 }
 
 }  // namespace game

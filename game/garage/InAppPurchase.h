@@ -24,10 +24,10 @@ public:
     platform::Ref<InAppCamera> Camera;
     std::vector<platform::Ref<platform::SceneObject>> vehicles;  // by vehicle index
     platform::Ref<platform::SceneObject> nextButton;
-    platform::Ref<platform::SceneObject> BackButton;  // the previous-vehicle arrow
+    platform::Ref<platform::SceneObject> BackButton;              // the previous-vehicle arrow
     std::vector<platform::Ref<platform::SceneObject>> target;     // camera point per vehicle
     std::vector<platform::Ref<platform::SceneObject>> CamLookAt;  // look-at point per vehicle
-    std::vector<int> Price;  // money charged per vehicle
+    std::vector<int> Price;                                       // money charged per vehicle
     platform::Ref<platform::SceneObject> Lock;
     platform::Ref<platform::SceneObject> Shop;
     platform::Ref<platform::SceneObject> Buy;

@@ -13,18 +13,23 @@ void throughLoadingPanel(platform::Component& owner, std::function<void()> then,
         if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
         if (then) then();
     });
-    if (AdLoad* panel = AdLoad::Instance()) panel->ShowPanel(std::move(completion), sceneShift);
-    else completion();
+    if (AdLoad* panel = AdLoad::Instance())
+        panel->ShowPanel(std::move(completion), sceneShift);
+    else
+        completion();
 }
 
 void ScreenChange::start(platform::Component& owner, std::function<void()> then, bool sceneShift) {
     if (busy_) return;
     busy_ = true;
     // Runs only while the owner (and so this member of it) lives.
-    throughLoadingPanel(owner, [this, then = std::move(then)] {
-        busy_ = false;
-        if (then) then();
-    }, sceneShift);
+    throughLoadingPanel(
+        owner,
+        [this, then = std::move(then)] {
+            busy_ = false;
+            if (then) then();
+        },
+        sceneShift);
 }
 
 void MenuBackKey::update(bool popupOpen, const std::function<void()>& closePopups,
@@ -32,8 +37,10 @@ void MenuBackKey::update(bool popupOpen, const std::function<void()>& closePopup
     const bool pressed = platform::input::Input::current().keyDown(platform::input::Key::Escape);
     const bool popup = popupOpen || popupLastFrame_;
     if (pressed) {
-        if (popup) closePopups();
-        else back();
+        if (popup)
+            closePopups();
+        else
+            back();
     }
     popupLastFrame_ = popupOpen;
 }

@@ -1,11 +1,12 @@
 #include "MoneyManagement.h"
 
+#include "BalancePulse.h"
+#include "MenuSound.h"
 #include "game/level/GetScore.h"
 #include "game/level/ScoreManager.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
 #include "game/state/Saturating.h"
-#include "BalancePulse.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -66,10 +67,8 @@ void MoneyManagement::UpdateDisplay() {
 }
 
 void MoneyManagement::PlayAudio(int id) {
-    if (!audioSource_) return;
     // At the player's sound volume, like every other sound of the menus.
-    audioSource_->volume = state::read(state::kSoundValue);
-    audioSource_->playOneShot(id == 0 ? buyClip : errorClip);
+    playAtSoundVolume(audioSource_.get(), id == 0 ? buyClip : errorClip);
 }
 
 void MoneyManagement::deleteEveryKey() {

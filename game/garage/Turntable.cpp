@@ -10,10 +10,14 @@
 namespace game {
 
 void Turntable::describe(platform::Schema<Turntable>& s) {
-    s.field("degrees", &Turntable::degrees).field("seconds", &Turntable::seconds).field("restYaw", &Turntable::restYaw);
+    s.field("degrees", &Turntable::degrees)
+        .field("seconds", &Turntable::seconds)
+        .field("restYaw", &Turntable::restYaw);
 }
 
-void Turntable::onEnable() { elapsed_ = 0.0f; }
+void Turntable::onEnable() {
+    elapsed_ = 0.0f;
+}
 
 void Turntable::onUpdate() {
     if (elapsed_ >= seconds) return;

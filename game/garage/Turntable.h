@@ -11,7 +11,7 @@ class Turntable : public platform::Component {
 public:
     float degrees = 360.0f;  // one showing's turn
     float seconds = 2.5f;
-    float restYaw = 0.0f;    // the heading it comes to rest at, degrees
+    float restYaw = 0.0f;  // the heading it comes to rest at, degrees
 
     static void describe(platform::Schema<Turntable>& s);
     void onEnable() override;

@@ -6,6 +6,7 @@
 
 #include "BalancePulse.h"
 #include "InAppPurchase.h"
+#include "MenuSound.h"
 #include "game/ads/WatchVideo.h"
 #include "game/level/ScoreManager.h"
 #include "game/menus/TextureImplete.h"
@@ -64,7 +65,8 @@ void inappColorsSelection::describe(platform::Schema<inappColorsSelection>& s) {
 
 int inappColorsSelection::colourCount() const {
     const auto& j = jeapCustomization;
-    return static_cast<int>(std::min({j.colorsPrice.size(), j.carKey.size(), j.CarMaterials.size()}));
+    return static_cast<int>(
+        std::min({j.colorsPrice.size(), j.carKey.size(), j.CarMaterials.size()}));
 }
 
 bool inappColorsSelection::unlocked(int colour) const {
@@ -92,13 +94,14 @@ void inappColorsSelection::onEnable() {
 
 void inappColorsSelection::onUpdate() {
     moveCamera();
-    backKey_.update(isShown(NotEnoughtCoins) || isShown(WatchVideoPopup) || isShown(UnlockVideo),
-                    [this] {
-                        setShown(NotEnoughtCoins, false);
-                        setShown(WatchVideoPopup, false);
-                        setShown(UnlockVideo, false);
-                    },
-                    [this] { BackMenu(); });
+    backKey_.update(
+        isShown(NotEnoughtCoins) || isShown(WatchVideoPopup) || isShown(UnlockVideo),
+        [this] {
+            setShown(NotEnoughtCoins, false);
+            setShown(WatchVideoPopup, false);
+            setShown(UnlockVideo, false);
+        },
+        [this] { BackMenu(); });
 }
 
 void inappColorsSelection::moveCamera() {
@@ -109,15 +112,15 @@ void inappColorsSelection::moveCamera() {
     cameraTargetRotation = pose.rotation();
     auto& cam = cameraTransform->transform();
     const float f = std::clamp(Runtime::current().time().deltaTime() * 5.0f, 0.0f, 1.0f);
-    const glm::vec3 p = cam.position() + (cameraTargetPosition - cam.position()) * f;
+    const glm::vec3 p = InAppCamera::approach(cam.position(), cameraTargetPosition, f);
     glm::quat from = cam.rotation();
     // The shorter way round: q and -q are the same turn.
     if (glm::dot(from, cameraTargetRotation) < 0.0f) from = -from;
     const glm::quat r = glm::normalize(from + (cameraTargetRotation - from) * f);
-    // Arrived is arrived: a camera creeping closer forever would redraw every frame.
-    const bool there = glm::distance(p, cameraTargetPosition) < 0.001f &&
-                       std::abs(glm::dot(r, cameraTargetRotation)) > 0.999999f;
-    cam.setPosition(there ? cameraTargetPosition : p);
+    // Arrived is arrived: a camera turning closer forever would redraw every frame.
+    const bool there =
+        p == cameraTargetPosition && std::abs(glm::dot(r, cameraTargetRotation)) > 0.999999f;
+    cam.setPosition(p);
     cam.setRotation(there ? cameraTargetRotation : r);
 }
 
@@ -135,8 +138,9 @@ void inappColorsSelection::showColour(int index) {
     setShown(UnlockwithVideo_Button, !open);
     setShown(SelectJeap_Button, open);
     if (ColorPrice) {
-        ColorPrice->setText(open ? std::string("Free")
-                                 : std::to_string(jeapCustomization.colorsPrice[static_cast<size_t>(index)]));
+        ColorPrice->setText(
+            open ? std::string("Free")
+                 : std::to_string(jeapCustomization.colorsPrice[static_cast<size_t>(index)]));
         if (ColorIndex != index) pulseBalance(ColorPrice->object());
     }
     ColorIndex = index;
@@ -213,27 +217,30 @@ void inappColorsSelection::FreeUnlock() {
 void inappColorsSelection::PlayNow() {
     ButtonClick();
     state::write(state::kCarTextureNumber, chosenColour());
-    screenChange_.start(*this, [] { Runtime::current().scenes().loadScene("LevelSelector"); }, true);
+    screenChange_.start(
+        *this, [] { Runtime::current().scenes().loadScene("LevelSelector"); }, true);
 }
 
 void inappColorsSelection::BackMenu() {
     ButtonClick();
-    screenChange_.start(*this, [] { Runtime::current().scenes().loadScene("MainMenu"); }, true);
+    screenChange_.start(
+        *this, [] { Runtime::current().scenes().loadScene("MainMenu"); }, true);
 }
 
 void inappColorsSelection::HideTarget(platform::SceneObject* target) {
     if (target) target->setActive(false);
 }
 
-void inappColorsSelection::ButtonClick() { playOnce(clicksound); }
-
-void inappColorsSelection::playOnce(const platform::AssetName& clip) {
-    if (!audioSource_) return;
-    audioSource_->volume = state::read(state::kSoundValue);
-    audioSource_->playOneShot(clip);
+void inappColorsSelection::ButtonClick() {
+    playOnce(clicksound);
 }
 
-void inappColorsSelection::showPopup(const platform::AssetName& heading, const std::string& message) {
+void inappColorsSelection::playOnce(const platform::AssetName& clip) {
+    playAtSoundVolume(audioSource_.get(), clip);
+}
+
+void inappColorsSelection::showPopup(const platform::AssetName& heading,
+                                     const std::string& message) {
     if (WatchVideoLabel) WatchVideoLabel->sprite = heading;
     if (WatchVideoText) WatchVideoText->setText(message);
     setShown(WatchVideoPopup, true);

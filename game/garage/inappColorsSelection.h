@@ -19,8 +19,8 @@ namespace game {
 
 // The colours of the colour screen, by colour index.
 struct JeapCustomization {
-    std::vector<int> colorsPrice;        // in coins
-    std::vector<std::string> carKey;     // stored 1 = unlocked
+    std::vector<int> colorsPrice;           // in coins
+    std::vector<std::string> carKey;        // stored 1 = unlocked
     std::vector<std::string> CarMaterials;  // the body's paint (slot 1)
     std::vector<platform::Ref<platform::ui::Button>> MaterialApling_btn;  // child 0: the lock badge
 
@@ -46,7 +46,8 @@ public:
     int TotalCoins = 0;
     int ColorIndex = 0;
     platform::Ref<platform::SceneObject> cameraTransform;
-    std::vector<platform::Ref<platform::SceneObject>> ColorCameraPosition;  // camera pose per colour
+    std::vector<platform::Ref<platform::SceneObject>>
+        ColorCameraPosition;  // camera pose per colour
     glm::vec3 cameraTargetPosition{0.0f};
     glm::quat cameraTargetRotation{1.0f, 0.0f, 0.0f, 0.0f};
     platform::AssetName clicksound;

@@ -20,7 +20,9 @@ protected:
                shown("ColourScreen/Play");
     }
     std::string resultPicture() {
-        return runtime.find("ColourScreen/Result/Picture")->getComponent<platform::ui::Image>()->sprite.name;
+        return runtime.find("ColourScreen/Result/Picture")
+            ->getComponent<platform::ui::Image>()
+            ->sprite.name;
     }
     void giveCoins(int coins) {
         state::write(state::kTotalCoins, coins);

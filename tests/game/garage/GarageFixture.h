@@ -110,8 +110,8 @@ protected:
         registerComponents();
         runtime.addSystem(tweens);
         runtime.scenes().setWaitForBackgroundLoads(true);  // a background load lands in its frame
-        ScoreManager::TotalCoins = 0;  // what a new process starts with
-        InAppPurchase::ID = 0;         // as the main menu leaves it
+        ScoreManager::TotalCoins = 0;                      // what a new process starts with
+        InAppPurchase::ID = 0;                             // as the main menu leaves it
         WatchVideo::currentVideoWatchedCallback = nullptr;
         WatchVideo::currentVideoNotWatchedCallback = nullptr;
         state::DeveloperSettings::debugKeys = false;
@@ -159,7 +159,9 @@ protected:
         return runtime.find(path)->getComponent<platform::ui::Text>()->text;
     }
     std::vector<std::string> paint() {
-        return runtime.find("ColourScreen/Car")->getComponent<platform::render::MeshRenderer>()->sharedMaterials();
+        return runtime.find("ColourScreen/Car")
+            ->getComponent<platform::render::MeshRenderer>()
+            ->sharedMaterials();
     }
     std::string scene() { return runtime.scenes().activeSceneName(); }
 

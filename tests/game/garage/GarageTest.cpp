@@ -66,7 +66,8 @@ TEST_F(Garage, TheCameraGlidesToTheShownVehicleAndComesToRestOnItsPoint) {
     garage().NextCar();
     runtime.runFrames(300);
     auto& cam = runtime.find("Garage/Camera")->transform();
-    EXPECT_EQ(cam.position(), runtime.find("P1")->transform().position()) << "exactly there, not creeping";
+    EXPECT_EQ(cam.position(), runtime.find("P1")->transform().position())
+        << "exactly there, not creeping";
     const glm::vec3 seen = cam.forward();
     EXPECT_NEAR(seen.x, 0.0f, 1e-4f);
     EXPECT_LT(seen.z, 0.0f) << "looking at vehicle 1's look-at point";
@@ -169,7 +170,9 @@ TEST_F(Garage, AStoredOrSharedVehicleIndexOutsideTheRowReadsAsVehicleZero) {
         EXPECT_EQ(InAppPurchase::storedCarId(5), 0);
         garage().OpenColours();
         runtime.frame();
-        EXPECT_EQ(runtime.find("ColourScreen/Car")->getComponent<platform::render::MeshRenderer>()->model, 0);
+        EXPECT_EQ(
+            runtime.find("ColourScreen/Car")->getComponent<platform::render::MeshRenderer>()->model,
+            0);
     }
 }
 
@@ -216,9 +219,9 @@ TEST_F(Garage, MoneyShowsPlainBelow51AndGroupedInThreesFromThereOn) {
         int money;
         const char* shown;
     };
-    for (const Case& c : {Case{0, "0"}, Case{50, "50"}, Case{51, "51"}, Case{999, "999"},
-                          Case{1000, "1,000"}, Case{1234567, "1,234,567"}, Case{-5, "-5"},
-                          Case{INT_MAX, "2,147,483,647"}})
+    for (const Case& c :
+         {Case{0, "0"}, Case{50, "50"}, Case{51, "51"}, Case{999, "999"}, Case{1000, "1,000"},
+          Case{1234567, "1,234,567"}, Case{-5, "-5"}, Case{INT_MAX, "2,147,483,647"}})
         EXPECT_EQ(moneyText(c.money), c.shown) << c.money;
 }
 
