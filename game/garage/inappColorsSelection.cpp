@@ -133,6 +133,12 @@ void inappColorsSelection::showColour(int index) {
         list[1] = jeapCustomization.CarMaterials[static_cast<size_t>(index)];
         CarRenderer->setSharedMaterials(std::move(list));
     }
+    // The swatch on show wears its ring (a child named "Selected"), the others do not.
+    const auto& buttons = jeapCustomization.MaterialApling_btn;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i])
+            if (platform::SceneObject* ring = buttons[i]->object().find("Selected"))
+                ring->setActive(static_cast<int>(i) == index);
     const bool open = unlocked(index);
     setShown(UnlockwithCoins_Button, !open);
     setShown(UnlockwithVideo_Button, !open);

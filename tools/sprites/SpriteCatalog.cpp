@@ -638,6 +638,13 @@ void drawSwatch(Canvas& c) {
     c.fill(Shape::ellipse({50, 42}, {22, 12}), Rgba(1, 1, 1, 0.55f));
 }
 
+// The gold arc over the swatch on show, open at the foot where a lock badge may sit.
+void drawSwatchRing(Canvas& c) {
+    const vec2 m(64, 64);
+    c.fill(Shape::arc(m, 58, 165, 375, 9), palette::ink);
+    c.fill(Shape::arc(m, 58, 165, 375, 5), vertical(4, palette::goldLight, 80, palette::goldDeep));
+}
+
 // A small play button for the offers that a rewarded video pays.
 void drawVideoIcon(Canvas& c) {
     Shape screen = Shape::roundedBox({64, 64}, {54, 40}, 12);
@@ -652,6 +659,7 @@ void drawVideoIcon(Canvas& c) {
 void addGarageRecipes(std::vector<SpriteRecipe>& r) {
     r.push_back({"ui/swatch", 128, 128, drawSwatch});
     r.push_back({"ui/video_icon", 128, 128, drawVideoIcon});
+    r.push_back({"ui/swatch_ring", 128, 128, drawSwatchRing});
 }
 
 std::vector<SpriteRecipe> buildRecipes() {
