@@ -59,6 +59,15 @@ void addGameSounds(platform::audio::Audio& audio) {
     engine.mix(0, Wave::Saw, 55, 1.0f, 0.5f).mix(0, Wave::Square, 110, 1.0f, 0.2f).mix(0, Wave::Noise, 0, 1.0f, 0.05f);
     add(audio, "sounds/engine", engine);
 
+    // The garage: a bright two-note chime for a purchase, a low double buzz for a refusal.
+    SoundSynth buy;
+    buy.note(Wave::Triangle, 1568, 0.06f, 0.5f).note(Wave::Triangle, 2093, 0.3f, 0.5f, 0.12f);
+    add(audio, "sounds/buy", buy);
+
+    SoundSynth error;
+    error.note(Wave::Square, 180, 0.1f, 0.35f).note(Wave::Square, 140, 0.16f, 0.35f, 0.1f);
+    add(audio, "sounds/error", error);
+
     SoundSynth music = theme();
     add(audio, "music/theme", music);
 }

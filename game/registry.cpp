@@ -25,6 +25,7 @@
 #include "game/level/StartSplrits.h"
 #include "game/level/SuccecCamra.h"
 #include "game/level/coinhit.h"
+#include "game/garage/registerGarageComponents.h"
 #include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
@@ -48,6 +49,7 @@ void registerComponents() {
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
     registerMenuComponents();
+    registerGarageComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
     r.add<AdLoad>("AdLoad");

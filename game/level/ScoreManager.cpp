@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/state/Keys.h"
+#include "game/state/Saturating.h"
 
 namespace game {
 
@@ -30,26 +31,16 @@ void ScoreManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-namespace {
-
-// A stored balance near the int limits must not wrap (signed overflow) into a negative one.
-int saturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
-
 void ScoreManager::AddPoints(int pointsToAdd) {
     Coins = pointsToAdd;
-    TotalCoins = saturatingAdd(TotalCoins, pointsToAdd);
+    TotalCoins = state::saturatingAdd(TotalCoins, pointsToAdd);
     if (CoinText) CoinText->setText(std::to_string(Coins));
     TextUpdate();
 }
 
 void ScoreManager::Subpoint(int pointsToAdd) {
     Coins = pointsToAdd;
-    TotalCoins = saturatingAdd(TotalCoins, pointsToAdd == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -pointsToAdd);
+    TotalCoins = state::saturatingAdd(TotalCoins, pointsToAdd == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -pointsToAdd);
     if (CoinText) CoinText->setText(std::to_string(Coins));
     TextUpdate();
 }
@@ -59,7 +50,13 @@ void ScoreManager::TextUpdate() {
     showTotal();
 }
 
-void ScoreManager::reset() { state::deleteAll(); }
+void ScoreManager::reset() {
+    state::deleteAll();
+    // The balance in memory goes too, or the next change would write the old one back.
+    TotalCoins = 0;
+    Coins = 0;
+    showTotal();
+}
 
 void ScoreManager::showTotal() {
     const std::string text = std::to_string(TotalCoins);

@@ -625,6 +625,43 @@ void drawSuccessPop(Canvas& c) {
         c.fill(Shape::star(at, r, r * 0.3f, 4), palette::goldLight);
 }
 
+// --- The garage and its colour screen ---
+
+// A round paint swatch drawn in white and greys, so the image's colour tints it into any paint;
+// the dark rim and the gloss stay readable over every colour.
+void drawSwatch(Canvas& c) {
+    const vec2 m(64, 64);
+    Shape disc = Shape::circle(m, 54);
+    dropShadow(c, disc, {0, 3}, 0.35f);
+    c.fill(disc, palette::ink);
+    c.fill(Shape::circle(m, 48), radialPaint({52, 50}, 70, palette::white, grey(0.72f)));
+    c.fill(Shape::ellipse({50, 42}, {22, 12}), Rgba(1, 1, 1, 0.55f));
+}
+
+// The gold arc over the swatch on show, open at the foot where a lock badge may sit.
+void drawSwatchRing(Canvas& c) {
+    const vec2 m(64, 64);
+    c.fill(Shape::arc(m, 58, 165, 375, 9), palette::ink);
+    c.fill(Shape::arc(m, 58, 165, 375, 5), vertical(4, palette::goldLight, 80, palette::goldDeep));
+}
+
+// A small play button for the offers that a rewarded video pays.
+void drawVideoIcon(Canvas& c) {
+    Shape screen = Shape::roundedBox({64, 64}, {54, 40}, 12);
+    dropShadow(c, screen, {0, 3}, 0.35f);
+    outlined(c, screen, 5, palette::sand, [](vec2) { return palette::ink; });
+    c.fill(screen.grown(-8), radialPaint({52, 50}, 80, palette::orangeLight, palette::orangeDeep));
+    Shape play = Shape::polygon({{52, 44}, {52, 84}, {84, 64}}).grown(3);
+    c.fill(play.moved({0, 3}), Rgba(0.3f, 0.1f, 0.02f, 0.4f));
+    c.fill(play, palette::white);
+}
+
+void addGarageRecipes(std::vector<SpriteRecipe>& r) {
+    r.push_back({"ui/swatch", 128, 128, drawSwatch});
+    r.push_back({"ui/video_icon", 128, 128, drawVideoIcon});
+    r.push_back({"ui/swatch_ring", 128, 128, drawSwatchRing});
+}
+
 std::vector<SpriteRecipe> buildRecipes() {
     std::vector<SpriteRecipe> r = {
         {"ui/coin", 128, 128, drawCoin},
@@ -668,6 +705,7 @@ std::vector<SpriteRecipe> buildRecipes() {
     for (int mood = 1; mood <= 5; ++mood)
         r.push_back({"ui/face_" + std::to_string(mood), 128, 128,
                      [mood](Canvas& c) { drawFace(c, mood); }});
+    addGarageRecipes(r);
     for (SpriteRecipe& ad : adRecipes()) r.push_back(std::move(ad));
     return r;
 }
