@@ -2,6 +2,7 @@
 
 #include "game/state/Keys.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/SceneObject.h"
@@ -45,6 +46,8 @@ void LevelVehicles::fit(platform::SceneObject& car, int vehicle) const {
         c->tyreGrip = v.tyreGrip;
         c->chassisSize = v.chassisSize;
     }
+    // The body is built with the vehicle's mass, as a scene that gave it would build it.
+    if (auto* body = car.getComponent<platform::physics::Rigidbody>()) body->setMass(v.mass);
     if (auto* box = car.getComponent<platform::physics::BoxCollider>()) box->size = v.chassisSize;
     if (auto* r = car.getComponent<platform::render::MeshRenderer>()) {
         r->model = vehicle;
