@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 const fs::path& folder() {
     static const fuzz::ScratchFolder dir("dunecrest-fuzz-settings");
     static const bool linked = [] {
-        for (const char* name : {"ads.json", "ad_units.json", "links.json", "game.json", "materials.json",
-                                 "vehicles.json"})
+        for (const char* name : {"ads.json", "ad_units.json", "links.json", "game.json",
+                                 "materials.json", "vehicles.json"})
             fs::create_symlink("input", dir.path() / name);
         return true;
     }();
