@@ -1,12 +1,18 @@
 #include "AutomationScript.h"
 
-#include <charconv>
-#include <cstdint>
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
+#include "game/ads/AdLoad.h"
+#include "game/ads/WatchVideo.h"
+#include "platform/os/Os.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ParseNumber.h"
 #include "platform/runtime/SceneFile.h"
 
 namespace app {
@@ -14,54 +20,12 @@ namespace app {
 using platform::Json;
 using platform::SceneObject;
 
-std::vector<std::string> tokenize(const std::string& line, std::string& error) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (std::isspace(static_cast<unsigned char>(line[i]))) {
-            ++i;
-            continue;
-        }
-        if (line[i] == '#') break;
-        std::string tok;
-        if (line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '\\' && i < line.size()) {
-                    char e = line[i++];
-                    tok += e == 'n' ? '\n' : e;
-                } else if (c == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    tok += c;
-                }
-            }
-            if (!closed) {
-                error = "unterminated quoted text";
-                return {};
-            }
-        } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
-        }
-        out.push_back(std::move(tok));
-    }
-    return out;
-}
-
 namespace {
 
-bool parseNumber(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
-}
-
 bool sameValue(const std::string& seen, const std::string& expected) {
-    double a, b;
-    if (parseNumber(seen, a) && parseNumber(expected, b) && std::isfinite(a) && std::isfinite(b))
-        return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b));
+    auto a = platform::parseFloat<double>(seen);
+    auto b = platform::parseFloat<double>(expected);
+    if (a && b) return std::fabs(*a - *b) <= 1e-5 * std::max(1.0, std::fabs(*b));
     return seen == expected;
 }
 
@@ -118,34 +82,6 @@ Json dumpScene(platform::Runtime& rt) {
     return Json{{"scene", rt.scenes().activeSceneName()}, {"objects", roots}};
 }
 
-AutomationScript::AutomationScript(ScriptDriver& driver, const platform::LogCapture& log)
-    : driver_(driver), log_(log) {}
-
-std::string AutomationScript::help() {
-    return R"(Commands (one a line; # starts a comment; quote text with spaces):
-  load SCENE                        load a scene now
-  frames N | seconds S              advance N frames, or S seconds, at the fixed step
-  click PATH                        press and release at the centre of an object's rect
-  call PATH Type.Op [ARG]           call an operation (ARG: number, true/false, "text", @PATH)
-  key NAME                          press a key for one frame
-  press NAME | release NAME         hold a key down from the next frame, or let it go
-  store set KEY int|float|string V  write a store key
-  print QUERY                       show a value
-  expect QUERY == VALUE             fail unless the value matches (numbers within 1e-5)
-  wait QUERY == VALUE within S      advance frames until the value matches; fail after S seconds
-  level MODE INDEX                  open a level (mode 0 desert, 1 snow) and run its countdown
-  autopilot on|off                  let the autopilot drive the running level's vehicle
-  place PATH X Y Z [RX RY RZ]       move an object (a body stops) to a world position, and
-                                    turn it (degrees, as in a scene file)
-  dump [FILE]                       the scene tree as JSON
-  screenshot FILE                   save the frame as PNG
-  app-state foreground|background   the app leaving the screen or coming back
-  quit
-Queries: text PATH | active PATH | exists PATH | field PATH Type.field | store KEY | scene | errors
-         lines FILE (of the data folder)
-)";
-}
-
 namespace {
 
 // A NUL or another control byte in a script would cut or garble the message that quotes it.
@@ -163,282 +99,425 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> segments(const std::string& path) {
+    std::vector<std::string> out;
+    for (size_t at = 0;;) {
+        const size_t slash = path.find('/', at);
+        out.push_back(path.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        if (slash == std::string::npos) return out;
+        at = slash + 1;
+    }
+}
+
+// How many objects match `pattern` and are active in the hierarchy. Each name of the path may
+// hold * and ? (Coins/Coin* is every coin), and every same-named sibling counts, where a plain
+// path names only the first.
+size_t activeCount(platform::Runtime& rt, const std::string& pattern) {
+    const std::vector<std::string> wanted = segments(pattern);
+    size_t n = 0;
+    rt.visitLive([&](SceneObject& o) {
+        size_t depth = 0;
+        for (const SceneObject* p = o.parent(); p; p = p->parent()) ++depth;
+        if (depth >= wanted.size() || fnmatch(wanted[depth].c_str(), o.name().c_str(), 0) != 0) return false;
+        if (depth + 1 < wanted.size()) return true;
+        if (o.activeInHierarchy()) ++n;
+        return false;
+    });
+    return n;
+}
+
 }  // namespace
 
-bool AutomationScript::fail(std::string message) {
-    error_ = printable(message);
-    return false;
-}
+// What a command's row works with: the parsed line, the game and the script's state.
+struct AutomationScript::Context {
+    AutomationScript& script;
+    const ParsedCommand& line;
+    std::string& out;
 
-std::optional<std::string> AutomationScript::query(const std::vector<std::string>& a, size_t& used,
-                                                   std::string& why) {
-    auto& rt = driver_.runtime();
-    auto need = [&](size_t n) {
-        if (a.size() < n) why = "\"" + a[0] + "\" needs " + std::to_string(n - 1) + " argument(s)";
-        return a.size() >= n;
-    };
-    auto object = [&](const std::string& path) -> SceneObject* {
-        SceneObject* o = rt.find(path);
+    ScriptDriver& driver() { return script.driver_; }
+    platform::Runtime& rt() { return script.driver_.runtime(); }
+    const std::string& text(size_t i) const { return line.args[i].text; }
+    double number(size_t i) const { return line.args[i].number; }
+    size_t given() const { return line.args.size(); }
+    bool fail(std::string message) {
+        script.error_ = printable(message);
+        return false;
+    }
+    // A driver's answer: empty is success.
+    bool done(const std::string& why) { return why.empty() ? true : fail(why); }
+    SceneObject* object(const std::string& path, std::string& why) {
+        SceneObject* o = rt().find(path);
         if (!o) why = "no object at " + path;
         return o;
+    }
+    // The value of the line's query, or empty with `why`.
+    std::optional<std::string> read(std::string& why);
+    const platform::LogCapture& log() const { return script.log_; }
+    void quit() {
+        script.quit_ = true;
+        driver().quit();
+    }
+    void advance(int frames) {
+        for (int i = 0; i < frames && !driver().stopping(); ++i) driver().step();
+    }
+};
+
+namespace {
+
+using Ctx = AutomationScript::Context;
+using QueryRead = std::optional<std::string> (*)(Ctx&, const std::vector<Arg>&, std::string& why);
+using CommandRun = bool (*)(Ctx&);
+
+struct Query {
+    Syntax syntax;
+    QueryRead read;
+};
+
+struct Command {
+    Syntax syntax;
+    CommandRun run;
+};
+
+std::string yesNo(bool v) { return v ? "true" : "false"; }
+
+const std::vector<Query>& queries() {
+    static const std::vector<Query> table = {
+        {{"text", {word("PATH")}, "the text of the first widget at or under PATH"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
+             SceneObject* o = c.object(a[0].text, why);
+             if (!o) return std::nullopt;
+             auto t = widgetText(*o);
+             if (!t) why = a[0].text + " shows no text";
+             return t;
+         }},
+        {{"active", {word("PATH")}, "true when the object at PATH is active in the hierarchy"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
+             SceneObject* o = c.object(a[0].text, why);
+             return o ? std::optional(yesNo(o->activeInHierarchy())) : std::nullopt;
+         }},
+        {{"exists", {word("PATH")}, "true when there is an object at PATH"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
+             return yesNo(c.rt().find(a[0].text) != nullptr);
+         }},
+        {{"count", {word("PATH")},
+          "how many objects at PATH are active in the hierarchy;\n"
+          "a name may hold * and ? (Coins/Coin*), and every\n"
+          "same-named sibling counts"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
+             return std::to_string(activeCount(c.rt(), a[0].text));
+         }},
+        {{"field", {word("PATH"), word("Type.field")}, "a field of the object's first component of that type"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
+             SceneObject* o = c.object(a[0].text, why);
+             return o ? fieldValue(*o, a[1].text, why) : std::nullopt;
+         }},
+        {{"store", {word("KEY")}, "a stored value, <absent> when the key is not set"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
+             return c.driver().storeGet(a[0].text).value_or("<absent>");
+         }},
+        {{"scene", {}, "the active scene's name"},
+         [](Ctx& c, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
+             return c.rt().scenes().activeSceneName();
+         }},
+        {{"errors", {}, "how many warning and error lines the log has so far"},
+         [](Ctx& c, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
+             const auto& log = c.log();
+             return std::to_string(log.count(platform::LogLevel::Error) + log.count(platform::LogLevel::Warning));
+         }},
+        {{"log", {word("TEXT")}, "how many log lines so far contain TEXT"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
+             return std::to_string(c.log().countContaining(a[0].text));
+         }},
+        {{"lines", {word("FILE")}, "lines of a file of the data folder (analytics.jsonl),\n"
+          "<absent> without one"},
+         [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
+             const std::string& file = a[0].text;
+             if (file.find('/') != std::string::npos || file.find("..") != std::string::npos) {
+                 why = "lines takes a file name in the data folder, not a path";
+                 return std::nullopt;
+             }
+             auto n = c.driver().dataFileLines(file);
+             return n ? std::to_string(*n) : std::string("<absent>");
+         }},
+        {{"clock", {}, "the device's local date and time (2025-06-15 12:00:00)"},
+         [](Ctx&, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
+             return platform::os::Os::current().now().toString();
+         }},
     };
-    const std::string& q = a[0];
-    if (q == "scene") {
-        used = 1;
-        return rt.scenes().activeSceneName();
-    }
-    if (q == "errors") {
-        used = 1;
-        return std::to_string(log_.count(platform::LogLevel::Error) + log_.count(platform::LogLevel::Warning));
-    }
-    if (q == "exists") {
-        if (!need(2)) return std::nullopt;
-        used = 2;
-        return rt.find(a[1]) ? "true" : "false";
-    }
-    if (q == "text" || q == "active") {
-        if (!need(2)) return std::nullopt;
-        used = 2;
-        SceneObject* o = object(a[1]);
-        if (!o) return std::nullopt;
-        if (q == "active") return o->activeInHierarchy() ? "true" : "false";
-        auto t = widgetText(*o);
-        if (!t) why = a[1] + " shows no text";
-        return t;
-    }
-    if (q == "field") {
-        if (!need(3)) return std::nullopt;
-        used = 3;
-        SceneObject* o = object(a[1]);
-        return o ? fieldValue(*o, a[2], why) : std::nullopt;
-    }
-    if (q == "lines") {
-        if (!need(2)) return std::nullopt;
-        used = 2;
-        if (a[1].find('/') != std::string::npos || a[1].find("..") != std::string::npos) {
-            why = "lines takes a file name in the data folder, not a path";
-            return std::nullopt;
-        }
-        auto n = driver_.dataFileLines(a[1]);
-        return n ? std::to_string(*n) : std::string("<absent>");
-    }
-    if (q == "store") {
-        if (!need(2)) return std::nullopt;
-        used = 2;
-        auto v = driver_.storeGet(a[1]);
-        return v ? *v : std::string("<absent>");
-    }
-    why = "unknown query \"" + q + "\" (text, active, exists, field, store, scene, errors, lines)";
-    return std::nullopt;
+    return table;
 }
 
-bool AutomationScript::runLine(const std::string& line, std::string& out) {
-    std::string err;
-    auto a = tokenize(line, err);
-    if (!err.empty()) return fail(err);
-    if (a.empty()) return true;
-    auto& rt = driver_.runtime();
-    const std::string& cmd = a[0];
-    // A count the loop can honour exactly: finite, not negative, and for frames whole.
-    auto count = [&](double& v, bool whole) {
-        if (a.size() != 2 || !parseNumber(a[1], v) || !std::isfinite(v) || v < 0 || v > 1e7 ||
-            (whole && v != std::floor(v)))
-            return fail(cmd + " needs one " + (whole ? "whole number" : "number") + " from 0 to 10000000");
-        return true;
-    };
-    if (cmd == "help") {
-        out = help();
-        return true;
-    }
-    if (cmd == "load") {
-        if (a.size() != 2) return fail("load needs a scene name");
-        if (!rt.scenes().loadNow(a[1])) return fail("scene " + a[1] + " did not load (see the log)");
-        return true;
-    }
-    if (cmd == "frames") {
-        double n;
-        if (!count(n, true)) return false;
-        for (int i = 0; i < static_cast<int>(n) && !driver_.stopping(); ++i) driver_.step();
-        return true;
-    }
-    if (cmd == "seconds") {
-        double s;
-        if (!count(s, false)) return false;
-        int n = static_cast<int>(std::lround(s / platform::Time::kHeadlessStep));
-        if (s > 0 && n == 0) return fail("seconds " + a[1] + " is shorter than one frame");
-        for (int i = 0; i < n && !driver_.stopping(); ++i) driver_.step();
-        return true;
-    }
-    if (cmd == "click") {
-        if (a.size() != 2) return fail("click needs a path");
-        SceneObject* o = rt.find(a[1]);
-        if (!o) return fail("no object at " + a[1]);
-        std::string why = driver_.click(*o);
-        return why.empty() ? true : fail("click " + a[1] + ": " + why);
-    }
-    if (cmd == "place") {
-        if (a.size() != 5 && a.size() != 8) return fail("place PATH X Y Z [RX RY RZ]");
-        SceneObject* o = rt.find(a[1]);
-        if (!o) return fail("no object at " + a[1]);
-        double p[6];
-        for (size_t i = 0; i + 2 < a.size(); ++i)
-            if (!parseNumber(a[2 + i], p[i]) || !std::isfinite(p[i]) || std::abs(p[i]) > 1e6)
-                return fail("\"" + a[2 + i] + "\" is not a " + (i < 3 ? "position" : "rotation"));
-        o->transform().setPosition(glm::vec3(p[0], p[1], p[2]));
-        // Degrees about x, y and z, as a scene file writes a rotation.
-        if (a.size() == 8)
-            o->transform().setRotation(glm::quat(glm::radians(glm::vec3(p[3], p[4], p[5]))));
-        if (auto* body = o->getComponent<platform::physics::Rigidbody>()) {
-            body->setVelocity(glm::vec3(0.0f));
-            body->setAngularVelocity(glm::vec3(0.0f));
+// The frames of `seconds` at the fixed step.
+int framesIn(double seconds) { return static_cast<int>(std::lround(seconds / platform::Time::kHeadlessStep)); }
+
+bool runCall(Ctx& c) {
+    std::string why;
+    SceneObject* o = c.object(c.text(0), why);
+    if (!o) return c.fail(why);
+    const std::string& name = c.text(1);
+    const size_t dot = name.find('.');
+    const auto* type =
+        dot == std::string::npos ? nullptr : platform::ComponentRegistry::instance().find(name.substr(0, dot));
+    if (!type) return c.fail("unknown component type in " + name);
+    const auto* op = type->op(name.substr(dot + 1));
+    if (!op) return c.fail(type->name + " has no operation " + name.substr(dot + 1));
+    platform::Component* component = o->getComponent(*type);
+    if (!component) return c.fail(c.text(0) + " has no " + type->name);
+    using platform::ArgKind;
+    platform::OpArg arg;
+    if (c.given() < 3) {
+        if (op->arg != ArgKind::None) return c.fail(name + " takes " + std::string(platform::toString(op->arg)));
+    } else {
+        const std::string& v = c.text(2);
+        const std::string wrong = name + " takes " + std::string(platform::toString(op->arg)) + ", got " + v;
+        if (op->arg == ArgKind::None) return c.fail(wrong);
+        if (op->arg == ArgKind::Object) {
+            SceneObject* target = c.object(v.size() > 1 && v[0] == '@' ? v.substr(1) : v, why);
+            if (!target) return c.fail(why);
+            arg = platform::Ref<SceneObject>(target);
+        } else if (op->arg == ArgKind::String) {
+            arg = v;
+        } else if (v == "true" || v == "false") {
+            arg = v == "true";
+        } else if (op->arg == ArgKind::Int) {
+            auto n = platform::parseInt<int>(v);
+            if (!n) return c.fail(name + " takes a whole number that fits an int, got " + v);
+            arg = *n;
+        } else if (auto f = platform::parseFloat<float>(v)) {
+            arg = *f;
+        } else {
+            return c.fail(wrong);
         }
-        return true;
     }
-    if (cmd == "call") {
-        if (a.size() < 3 || a.size() > 4) return fail("call needs PATH Type.Op [ARG]");
-        SceneObject* o = rt.find(a[1]);
-        if (!o) return fail("no object at " + a[1]);
-        size_t dot = a[2].find('.');
-        const auto* type = dot == std::string::npos ? nullptr
-                                                    : platform::ComponentRegistry::instance().find(a[2].substr(0, dot));
-        if (!type) return fail("unknown component type in " + a[2]);
-        const auto* op = type->op(a[2].substr(dot + 1));
-        if (!op) return fail(type->name + " has no operation " + a[2].substr(dot + 1));
-        platform::Component* c = o->getComponent(*type);
-        if (!c) return fail(a[1] + " has no " + type->name);
-        platform::OpArg arg;
-        if (a.size() == 4) {
-            const std::string& v = a[3];
-            double d;
-            if (op->arg == platform::ArgKind::Object) {
-                SceneObject* target = rt.find(v.size() > 1 && v[0] == '@' ? v.substr(1) : v);
-                if (!target) return fail("no object at " + v);
-                arg = platform::Ref<SceneObject>(target);
-            } else if (op->arg == platform::ArgKind::String) {
-                arg = v;
-            } else if (v == "true" || v == "false") {
-                arg = v == "true";
-            } else if (parseNumber(v, d)) {
-                if (op->arg == platform::ArgKind::Int) {
-                    if (d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
-                        return fail(a[2] + " takes a whole number that fits an int, got " + v);
-                    arg = static_cast<int>(d);
-                } else {
-                    arg = static_cast<float>(d);
-                }
-            } else {
-                return fail(a[2] + " takes " + std::string(platform::toString(op->arg)) + ", got " + v);
-            }
-        } else if (op->arg != platform::ArgKind::None) {
-            return fail(a[2] + " takes " + std::string(platform::toString(op->arg)));
-        }
-        op->call(*c, arg);
-        return true;
+    op->call(*component, arg);
+    return true;
+}
+
+bool runPlace(Ctx& c) {
+    std::string why;
+    SceneObject* o = c.object(c.text(0), why);
+    if (!o) return c.fail(why);
+    o->transform().setPosition(glm::vec3(c.number(1), c.number(2), c.number(3)));
+    // Degrees about x, y and z, as a scene file writes a rotation.
+    if (c.given() == 7)
+        o->transform().setRotation(glm::quat(glm::radians(glm::vec3(c.number(4), c.number(5), c.number(6)))));
+    if (auto* body = o->getComponent<platform::physics::Rigidbody>()) {
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
     }
-    if (cmd == "press" || cmd == "release") {
-        if (a.size() != 2) return fail(cmd + " needs a key name");
-        std::string why = driver_.holdKey(a[1], cmd == "press");
-        return why.empty() ? true : fail(why);
+    return true;
+}
+
+bool runStoreSet(Ctx& c) {
+    const std::string& kind = c.text(1);
+    const std::string& value = c.text(2);
+    ScriptDriver::StoreValue v = value;
+    if (kind == "int") {
+        auto n = platform::parseInt<int>(value);
+        if (!n) return c.fail("\"" + value + "\" is not a whole number that fits an int");
+        v = *n;
+    } else if (kind == "float") {
+        auto f = platform::parseFloat<float>(value);
+        if (!f) return c.fail("\"" + value + "\" is not a number");
+        v = *f;
     }
-    if (cmd == "key") {
-        if (a.size() != 2) return fail("key needs a key name");
-        std::string why = driver_.pressKey(a[1]);
-        return why.empty() ? true : fail(why);
-    }
-    if (cmd == "store") {
-        if (a.size() == 5 && a[1] == "set") {
-            std::string why = driver_.storeSet(a[2], a[3], a[4]);
-            return why.empty() ? true : fail(why);
-        }
-        if (a.size() == 3 && a[1] == "get") {
-            auto v = driver_.storeGet(a[2]);
-            out = a[2] + " = " + (v ? *v : "<absent>");
+    c.driver().storeSet(c.text(0), v);
+    return true;
+}
+
+bool runExpect(Ctx& c) {
+    std::string why;
+    auto v = c.read(why);
+    if (!v) return c.fail(why);
+    const std::string& expected = c.text(2);
+    return sameValue(*v, expected) ? true : c.fail("expected " + expected + ", saw " + *v);
+}
+
+bool runWait(Ctx& c) {
+    const std::string& expected = c.text(2);
+    const int frames = static_cast<int>(c.number(4) * 60 + 0.5);
+    for (int f = 0;; ++f) {
+        // What is not there yet (an object a scene load will bring) is waited for too.
+        std::string why;
+        auto v = c.read(why);
+        if (v && sameValue(*v, expected)) {
+            c.out = "after " + std::to_string(f) + " frames";
             return true;
         }
-        return fail("store set KEY int|float|string VALUE, or store get KEY");
+        if (f >= frames)
+            return c.fail("waited " + c.text(4) + " s for " + c.line.query->shown + " == " + expected + ", saw " +
+                          (v ? *v : why));
+        if (c.driver().stopping()) return true;
+        c.driver().step();
     }
-    if (cmd == "print" || cmd == "expect") {
-        if (a.size() < 2) return fail(cmd + " needs a query");
-        std::vector<std::string> q(a.begin() + 1, a.end());
-        size_t used = 0;
-        std::string why;
-        auto v = query(q, used, why);
-        if (!v) return fail(why);
-        if (cmd == "print") {
-            std::string shown;
-            for (const auto& t : q) shown += (shown.empty() ? "" : " ") + t;
-            out = shown + " = " + *v;
-            return used == q.size() ? true : fail("unexpected text after the query");
-        }
-        if (q.size() != used + 2 || q[used] != "==") return fail("expect QUERY == VALUE");
-        if (!sameValue(*v, q[used + 1])) return fail("expected " + q[used + 1] + ", saw " + *v);
+}
+
+bool runDump(Ctx& c) {
+    Json doc = dumpScene(c.rt());
+    if (c.given() == 0) {
+        c.out = doc.dump(2);
         return true;
     }
-    if (cmd == "wait") {
-        // wait QUERY... == VALUE within SECONDS
-        if (a.size() < 6 || a[a.size() - 2] != "within") return fail("wait QUERY == VALUE within SECONDS");
-        double limit = 0;
-        if (!parseNumber(a.back(), limit) || !std::isfinite(limit) || limit < 0 || limit > 1e6)
-            return fail("\"" + a.back() + "\" is not a number of seconds from 0 to 1000000");
-        std::vector<std::string> q(a.begin() + 1, a.end() - 2);
-        size_t used = 0;
-        std::string why, last;
-        const int frames = static_cast<int>(limit * 60 + 0.5);
-        for (int f = 0;; ++f) {
-            // What is not there yet (an object a scene load will bring) is waited for too.
-            auto v = query(q, used, why);
-            if (!v && why.rfind("unknown query", 0) == 0) return fail(why);
-            if (v && (q.size() != used + 2 || q[used] != "==")) return fail("wait QUERY == VALUE within SECONDS");
-            if (v && sameValue(*v, q[used + 1])) {
-                out = "after " + std::to_string(f) + " frames";
-                return true;
-            }
-            if (f >= frames)
-                return fail("waited " + a.back() + " s for " + q.back() + ", saw " + (v ? *v : why));
-            if (driver_.stopping()) return true;
-            driver_.step();
-        }
+    std::ofstream f(c.text(0));
+    return f << doc.dump(2) << "\n" ? true : c.fail("cannot write " + c.text(0));
+}
+
+bool runVideo(Ctx&) {
+    // Plain functions, not a requester's: a reward after a scene change still finds them.
+    game::WatchVideo::WatchRewardedVideo([] { platform::Log::info(AutomationScript::kVideoWatched); },
+                                         [] { platform::Log::info(AutomationScript::kVideoNotWatched); });
+    return true;
+}
+
+bool runAdPanel(Ctx& c) {
+    game::AdLoad* panel = game::AdLoad::Instance();
+    if (!panel) return c.fail("no ad loading panel is alive (SplashScene brings it)");
+    panel->ShowPanel([] { platform::Log::info(AutomationScript::kAdPanelComplete); }, c.text(0) == "true");
+    return true;
+}
+
+constexpr double kMostFrames = 1e7;
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {{"load", {word("SCENE")}, "load a scene now"},
+         [](Ctx& c) { return c.rt().scenes().loadNow(c.text(0)) ? true : c.fail("scene " + c.text(0) + " did not load (see the log)"); }},
+        {{"frames", {number("N", 0, kMostFrames, true)}, "advance N frames at the fixed step (1/60 s)"},
+         [](Ctx& c) {
+             c.advance(static_cast<int>(c.number(0)));
+             return true;
+         }},
+        {{"seconds", {number("S", 0, kMostFrames)}, "advance S seconds at the fixed step"},
+         [](Ctx& c) {
+             const int n = framesIn(c.number(0));
+             if (c.number(0) > 0 && n == 0) return c.fail("seconds " + c.text(0) + " is shorter than one frame");
+             c.advance(n);
+             return true;
+         }},
+        {{"click", {word("PATH")}, "press and release at the centre of an object's rect"},
+         [](Ctx& c) {
+             std::string why;
+             SceneObject* o = c.object(c.text(0), why);
+             if (!o) return c.fail(why);
+             why = c.driver().click(*o);
+             return why.empty() ? true : c.fail("click " + c.text(0) + ": " + why);
+         }},
+        {{"call", {word("PATH"), word("Type.Op"), optional(word("ARG"))},
+          "call an operation (ARG: number, true/false, \"text\", @PATH)"},
+         runCall},
+        {{"key", {word("NAME")}, "press a key for one frame"}, [](Ctx& c) { return c.done(c.driver().pressKey(c.text(0))); }},
+        {{"press", {word("NAME")}, "hold a key down from the next frame on"},
+         [](Ctx& c) { return c.done(c.driver().holdKey(c.text(0), true)); }},
+        {{"release", {word("NAME")}, "let a held key go"},
+         [](Ctx& c) { return c.done(c.driver().holdKey(c.text(0), false)); }},
+        {{"store set", {word("KEY"), choice({"int", "float", "string"}), word("VALUE")}, "write a store key"},
+         runStoreSet},
+        {{"store get", {word("KEY")}, "print a store key"},
+         [](Ctx& c) {
+             c.out = c.text(0) + " = " + c.driver().storeGet(c.text(0)).value_or("<absent>");
+             return true;
+         }},
+        {{"print", {query()}, "print a query's value: QUERY = VALUE"},
+         [](Ctx& c) {
+             std::string why;
+             auto v = c.read(why);
+             if (!v) return c.fail(why);
+             c.out = c.line.query->shown + " = " + *v;
+             return true;
+         }},
+        {{"expect", {query(), literal("=="), word("VALUE")}, "fail unless the value matches (numbers within 1e-5)"},
+         runExpect},
+        {{"wait", {query(), literal("=="), word("VALUE"), literal("within"), number("SECONDS", 0, 1e6)},
+          "advance frames until the value matches, then print\n"
+          "\"after N frames\"; fail after SECONDS"},
+         runWait},
+        {{"level", {number("MODE", -1e6, 1e6, true), number("INDEX", -1e6, 1e6, true)},
+          "open a level (mode 0 desert, 1 snow) and run its countdown"},
+         [](Ctx& c) {
+             return c.done(c.driver().openLevel(static_cast<int>(c.number(0)), static_cast<int>(c.number(1))));
+         }},
+        {{"autopilot", {choice({"on", "off"})}, "the autopilot drives the running level's vehicle, or stops"},
+         [](Ctx& c) { return c.done(c.driver().autopilot(c.text(0) == "on")); }},
+        {{"place",
+          {word("PATH"), number("X", -1e6, 1e6), number("Y", -1e6, 1e6), number("Z", -1e6, 1e6),
+           optional(number("RX", -1e6, 1e6)), optional(number("RY", -1e6, 1e6)), optional(number("RZ", -1e6, 1e6))},
+          "move an object to a world position (a body stops)\n"
+          "and turn it (degrees, as in a scene file)"},
+         runPlace},
+        {{"clock advance", {number("SECONDS", 0, 1e9, true)},
+          "move the device's local date and time forward\n"
+          "(a day is 86400)"},
+         [](Ctx& c) {
+             platform::os::Os::current().advanceSeconds(static_cast<int64_t>(c.number(0)));
+             return true;
+         }},
+        {{"video", {},
+          "ask for a rewarded video as the game's buttons do;\n"
+          "the log says \"Script video: watched\" or\n"
+          "\"Script video: not watched\" (nothing when the video\n"
+          "is closed before its reward)"},
+         runVideo},
+        {{"ad-panel", {choice({"true", "false"})},
+          "run the ad loading panel (true: a scene shift, it\n"
+          "stays up for the next scene to close); at its end the\n"
+          "log says \"Script ad panel: complete\""},
+         runAdPanel},
+        {{"dump", {optional(word("FILE"))}, "print the scene tree as JSON, or write it to FILE"}, runDump},
+        {{"screenshot", {word("FILE")}, "save the frame as PNG"},
+         [](Ctx& c) { return c.done(c.driver().screenshot(c.text(0))); }},
+        {{"app-state", {choice({"foreground", "background"})}, "the app leaving the screen or coming back"},
+         [](Ctx& c) { return c.done(c.driver().appState(c.text(0))); }},
+        {{"help", {}, "list the commands and queries"},
+         [](Ctx& c) {
+             c.out = AutomationScript::help();
+             return true;
+         }},
+        {{"quit", {}, "end the script and the game"},
+         [](Ctx& c) {
+             c.quit();
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::optional<std::string> AutomationScript::Context::read(std::string& why) {
+    const ParsedQuery& q = *line.query;
+    return queries()[q.query].read(*this, q.args, why);
+}
+
+const ScriptGrammar& AutomationScript::grammar() {
+    static const ScriptGrammar g = [] {
+        std::vector<Syntax> c, q;
+        for (const Command& row : commands()) c.push_back(row.syntax);
+        for (const Query& row : queries()) q.push_back(row.syntax);
+        return ScriptGrammar(std::move(c), std::move(q));
+    }();
+    return g;
+}
+
+std::string AutomationScript::help() { return grammar().help(); }
+
+AutomationScript::AutomationScript(ScriptDriver& driver, const platform::LogCapture& log)
+    : driver_(driver), log_(log) {}
+
+bool AutomationScript::runLine(const std::string& line, std::string& out) {
+    std::string why;
+    auto words = tokenize(line, why);
+    if (!why.empty()) {
+        error_ = printable(why);
+        return false;
     }
-    if (cmd == "level") {
-        double mode = 0, level = 0;
-        if (a.size() != 3 || !parseNumber(a[1], mode) || !parseNumber(a[2], level) ||
-            mode != std::floor(mode) || level != std::floor(level) || std::abs(mode) > 1e6 ||
-            std::abs(level) > 1e6)
-            return fail("level MODE INDEX (whole numbers)");
-        std::string why = driver_.openLevel(static_cast<int>(mode), static_cast<int>(level));
-        return why.empty() ? true : fail(why);
+    if (words.empty()) return true;
+    auto parsed = grammar().parse(words, why);
+    if (!parsed) {
+        error_ = printable(why);
+        return false;
     }
-    if (cmd == "autopilot") {
-        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return fail("autopilot on|off");
-        std::string why = driver_.autopilot(a[1] == "on");
-        return why.empty() ? true : fail(why);
-    }
-    if (cmd == "dump") {
-        Json doc = dumpScene(rt);
-        if (a.size() == 2) {
-            std::ofstream f(a[1]);
-            if (!(f << doc.dump(2) << "\n")) return fail("cannot write " + a[1]);
-        } else {
-            out = doc.dump(2);
-        }
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (a.size() != 2) return fail("screenshot needs a file name");
-        std::string why = driver_.screenshot(a[1]);
-        return why.empty() ? true : fail(why);
-    }
-    if (cmd == "app-state") {
-        if (a.size() != 2) return fail("app-state takes foreground or background");
-        std::string why = driver_.appState(a[1]);
-        return why.empty() ? true : fail(why);
-    }
-    if (cmd == "quit") {
-        quit_ = true;
-        driver_.quit();
-        return true;
-    }
-    return fail("unknown command \"" + cmd + "\" (try help)");
+    Context c{*this, *parsed, out};
+    return commands()[parsed->command].run(c);
 }
 
 bool AutomationScript::run(std::istream& in, const std::string& name) {

@@ -3,7 +3,10 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "ScriptGrammar.h"
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -23,7 +26,8 @@ public:
     virtual std::string pressKey(const std::string& key) = 0;
     // Holds a key down from the next frame until it is let go.
     virtual std::string holdKey(const std::string& key, bool down) = 0;
-    virtual std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) = 0;
+    using StoreValue = std::variant<int, float, std::string>;
+    virtual void storeSet(const std::string& key, const StoreValue& value) = 0;
     virtual std::optional<std::string> storeGet(const std::string& key) = 0;
     // Lines of a file in the data folder (analytics.jsonl, say); empty when there is none.
     virtual std::optional<size_t> dataFileLines(const std::string& name) = 0;
@@ -40,33 +44,40 @@ public:
     virtual bool stopping() const { return false; }
 };
 
-// The automation script: one command a line, run against the live game. `help` lists them.
-// A failed command or expectation stops the script with the file, the line and what was seen.
+// The automation script: one command a line, run against the live game. Every command and
+// query is a row of one table (AutomationScript.cpp) that parses its line, checks its arguments
+// and writes `help`. A failed command or expectation stops the script with the file, the line
+// and what was seen.
 class AutomationScript {
 public:
-    // `log` holds every line since the game started; `expect errors` counts its warnings and errors.
+    // `log` holds every line since the game started: `expect errors` counts its warnings and
+    // errors, `expect log "TEXT"` the lines that contain TEXT.
     AutomationScript(ScriptDriver& driver, const platform::LogCapture& log);
 
     // Runs a whole script; false when a line failed (the message is in error()).
     bool run(std::istream& in, const std::string& name);
-    // Runs one line; false when it failed. Output of reads goes to `out`.
+    // Runs one line; false when it failed. What the line prints goes to `out`.
     bool runLine(const std::string& line, std::string& out);
 
     const std::string& error() const { return error_; }
     bool quitRequested() const { return quit_; }
     static std::string help();
+    static const ScriptGrammar& grammar();
+
+    // What the script's own requests log, for `expect log` to find.
+    static constexpr const char* kVideoWatched = "Script video: watched";
+    static constexpr const char* kVideoNotWatched = "Script video: not watched";
+    static constexpr const char* kAdPanelComplete = "Script ad panel: complete";
+
+    // What a row of the command table works with (defined beside the table).
+    struct Context;
 
 private:
-    std::optional<std::string> query(const std::vector<std::string>& args, size_t& used, std::string& why);
-    bool fail(std::string message);
-
     ScriptDriver& driver_;
     const platform::LogCapture& log_;
     std::string error_;
     bool quit_ = false;
 };
-
-std::vector<std::string> tokenize(const std::string& line, std::string& error);
 
 // The live scene tree, survivors of scene loads included, as JSON.
 platform::Json dumpScene(platform::Runtime& rt);

@@ -250,29 +250,11 @@ std::string GameApp::holdKey(const std::string& key, bool down) {
     return {};
 }
 
-std::string GameApp::storeSet(const std::string& key, const std::string& kind, const std::string& value) {
+void GameApp::storeSet(const std::string& key, const StoreValue& value) {
     auto& s = *store_;
-    if (kind == "string") {
-        s.setString(key, value);
-        return {};
-    }
-    size_t used = 0;
-    try {
-        if (kind == "int") {
-            long v = std::stol(value, &used);
-            if (used != value.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument(value);
-            s.setInt(key, static_cast<int>(v));
-        } else if (kind == "float") {
-            float v = std::stof(value, &used);
-            if (used != value.size()) throw std::invalid_argument(value);
-            s.setFloat(key, v);
-        } else {
-            return "store set KEY int|float|string VALUE";
-        }
-    } catch (const std::exception&) {
-        return "\"" + value + "\" is not " + (kind == "int" ? "a whole number" : "a number");
-    }
-    return {};
+    if (auto* i = std::get_if<int>(&value)) s.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value)) s.setFloat(key, *f);
+    else s.setString(key, std::get<std::string>(value));
 }
 
 std::optional<std::string> GameApp::storeGet(const std::string& key) {

@@ -70,7 +70,7 @@ public:
     std::string click(platform::SceneObject& object) override;
     std::string pressKey(const std::string& key) override;
     std::string holdKey(const std::string& key, bool down) override;
-    std::string storeSet(const std::string& key, const std::string& kind, const std::string& value) override;
+    void storeSet(const std::string& key, const StoreValue& value) override;
     std::optional<std::string> storeGet(const std::string& key) override;
     std::optional<size_t> dataFileLines(const std::string& name) override;
     std::string screenshot(const std::string& file) override;

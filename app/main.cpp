@@ -1,6 +1,5 @@
 #include <malloc.h>
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +7,7 @@
 
 #include "GameApp.h"
 #include "platform/ads/AdNetworkSettings.h"
+#include "platform/runtime/ParseNumber.h"
 
 #ifndef DUNECREST_DATA_DIR
 #define DUNECREST_DATA_DIR "data"
@@ -18,10 +18,9 @@ namespace {
 // A whole count of frames, said plainly when it is not one.
 const CLI::Validator kFrameCount(
     [](std::string& text) -> std::string {
-        long long n = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec != std::errc() || end != text.data() + text.size()) return "\"" + text + "\" is not a number";
-        if (n < 0 || n > 2147483647) return "must be a count from 0 to 2147483647, got " + text;
+        const auto n = platform::parseInt<long long>(text);
+        if (!n) return "\"" + text + "\" is not a number";
+        if (*n < 0 || *n > 2147483647) return "must be a count from 0 to 2147483647, got " + text;
         return {};
     },
     "COUNT");

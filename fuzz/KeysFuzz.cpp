@@ -29,15 +29,17 @@ const std::vector<std::string>& scenes() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::vector<std::string>> values;
-    for (const std::string& line : fuzz::lines(data, size)) {
-        std::string error;
-        if (auto words = app::tokenize(line, error); words.size() == 3) values.push_back(std::move(words));
-    }
+    const std::vector<std::string> values = fuzz::lines(data, size);
     const auto game = fuzz::newGame("fuzz-keys");
+    // The script's own log keeps its lines off stderr.
+    platform::LogCapture log;
+    app::AutomationScript script(**game, log);
     for (const std::string& scene : scenes()) {
         game::state::deleteAll();
-        for (const auto& v : values) (*game)->storeSet(v[0], v[1], v[2]);
+        for (const auto& v : values) {
+            std::string out;
+            script.runLine("store set " + v, out);
+        }
         if ((*game)->runtime().scenes().loadNow(scene))
             for (int frame = 0; frame < 5; ++frame) (*game)->step();
     }

@@ -15,6 +15,7 @@
 
 #include "Harness.h"
 #include "app/AutomationScript.h"
+#include "platform/runtime/ParseNumber.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ double framesOf(const std::vector<std::string>& a) {
     if (cmd == "screenshot" || cmd == "level" || (cmd == "dump" && a.size() > 1)) return -1;
     if (cmd == "load" && a.size() == 2 && (a[1] == "MainScene" || a[1] == "Loading")) return -1;
     const auto number = [](const std::string& text) {
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        return end && *end == '\0' && std::isfinite(v) ? std::fabs(v) : 0.0;
+        return std::fabs(platform::parseFloat<double>(text).value_or(0.0));
     };
     if (cmd == "frames" && a.size() == 2) return number(a[1]);
     if (cmd == "seconds" && a.size() == 2) return number(a[1]) * 60;

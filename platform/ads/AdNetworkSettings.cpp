@@ -1,6 +1,5 @@
 #include "AdNetworkSettings.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ParseNumber.h"
 
 namespace platform::ads {
 
@@ -19,21 +19,6 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(" \t\r\n");
     return std::string(s.substr(b, e - b + 1));
-}
-
-std::optional<double> parseDouble(std::string_view text) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return {};
-    return v;
-}
-
-template <class Int>
-std::optional<Int> parseInt(std::string_view text) {
-    Int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return {};
-    return v;
 }
 
 std::string number(double v) {
@@ -86,7 +71,7 @@ Key fillKey(std::string_view name, FillRule AdNetworkSettings::*field) {
 Key secondsKey(std::string_view name, double AdNetworkSettings::*field, double most) {
     return {name,
             [field, most](AdNetworkSettings& s, std::string_view v) -> std::optional<std::string> {
-                auto d = parseDouble(v);
+                auto d = parseFloat(v);
                 if (!d || !(*d >= 0 && *d <= most))
                     return inQuotes(v) + " is not a number of seconds from 0 to " + number(most);
                 s.*field = *d;
@@ -178,7 +163,7 @@ const std::vector<Key>& table() {
          [](const S& s) { return s.rewardType; }},
         {"reward.amount",
          [](S& s, std::string_view v) -> std::optional<std::string> {
-             auto d = parseDouble(v);
+             auto d = parseFloat(v);
              if (!d || !(*d >= 0 && *d <= 1e6)) return inQuotes(v) + " is not an amount from 0 to 1000000";
              s.rewardAmount = *d;
              return {};
@@ -222,10 +207,9 @@ void flatten(const nlohmann::json& j, const std::string& prefix,
 }  // namespace
 
 std::optional<FillRule> FillRule::parse(std::string_view text) {
-    std::string t = trim(text);
-    if (t == "always") return always();
-    if (t == "never") return never();
-    auto p = parseDouble(t);
+    if (text == "always") return always();
+    if (text == "never") return never();
+    auto p = parseFloat(text);
     if (!p || *p < 0 || *p > 1) return {};
     return chance(*p);
 }

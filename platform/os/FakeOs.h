@@ -25,7 +25,7 @@ public:
     void setNow(const DateTime& t) { clock_ = t.localSeconds(); }
     // False, with the clock unchanged, for a date that does not exist.
     bool setNow(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-    void advanceSeconds(int64_t seconds) { clock_ += seconds; }
+    void advanceSeconds(int64_t seconds) override { clock_ += seconds; }
     void advanceHours(int64_t hours) { clock_ += hours * 3600; }
     void advanceDays(int64_t days) { clock_ += days * 86400; }
 

@@ -11,6 +11,8 @@ class IdleOs : public Os {
 public:
     IdleOs() : Os(Unlisted{}) {}
     DateTime now() const override { return *DateTime::make(2000, 1, 1); }
+    // Its clock is fixed: it is shared by everything that set nothing up.
+    void advanceSeconds(int64_t) override {}
     Reachability reachability() const override { return Reachability::NotReachable; }
     bool openUrl(std::string_view) override {
         Log::info("Os.openUrl: no system set up, link not opened");

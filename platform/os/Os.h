@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ public:
     static bool hasCurrent();
 
     virtual DateTime now() const = 0;
+    // Moves the local date and time forward, for a script that plays through days (a daily
+    // reward) or into a new year.
+    virtual void advanceSeconds(int64_t seconds) = 0;
     virtual Reachability reachability() const = 0;
     // Hands a link to the system browser or store. Links the policy refuses get one warning
     // line and false.

@@ -22,7 +22,7 @@ RealOs::RealOs(std::filesystem::path dataDirectory) : dataDirectory_(std::move(d
 RealOs::~RealOs() { collectOpeners(); }
 
 DateTime RealOs::now() const {
-    const std::time_t t = std::time(nullptr);
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(offset_);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return DateTime::fromLocalSeconds(static_cast<int64_t>(t));
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,

@@ -24,7 +24,9 @@ public:
     explicit RealOs(std::filesystem::path dataDirectory = {});
     ~RealOs() override;
 
+    // The system clock, plus what advanceSeconds added.
     DateTime now() const override;
+    void advanceSeconds(int64_t seconds) override { offset_ += seconds; }
 
     Reachability reachability() const override { return reachability_; }
     void setReachability(Reachability r) { reachability_ = r; }
@@ -54,6 +56,7 @@ private:
     void collectOpeners();
 
     std::filesystem::path dataDirectory_;
+    int64_t offset_ = 0;
     Reachability reachability_ = Reachability::ViaLocalArea;
     LinkPolicy links_;
     bool quit_ = false;

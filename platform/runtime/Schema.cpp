@@ -1,8 +1,7 @@
 #include "Schema.h"
 
-#include <cstdio>
-
 #include "ComponentRegistry.h"
+#include "ParseNumber.h"
 #include "SceneObject.h"
 
 namespace platform {
@@ -57,7 +56,12 @@ bool readInt(const Json& j, int& out, FieldContext& ctx) {
         out = static_cast<int>(v);
         return true;
     }
-    if (j.is_string() && parseWhole(j.get<std::string>(), out)) return true;
+    if (j.is_string()) {
+        if (auto v = parseInt<int>(j.get<std::string>())) {
+            out = *v;
+            return true;
+        }
+    }
     ctx.fail("expected a whole number, got " + describe(j));
     return false;
 }
@@ -72,7 +76,12 @@ bool readFloat(const Json& j, float& out, FieldContext& ctx) {
         out = static_cast<float>(d);
         return true;
     }
-    if (j.is_string() && parseWhole(j.get<std::string>(), out)) return true;
+    if (j.is_string()) {
+        if (auto v = parseFloat<float>(j.get<std::string>())) {
+            out = *v;
+            return true;
+        }
+    }
     ctx.fail("expected a number, got " + describe(j));
     return false;
 }
@@ -108,23 +117,19 @@ bool readColor(const Json& j, Color& out, FieldContext& ctx) {
         return true;
     }
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        const std::string s = j.get<std::string>();
+        float channel[4] = {1, 1, 1, 1};
         bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        for (size_t i = 1; hex && i < s.size(); ++i) hex = std::isxdigit(static_cast<unsigned char>(s[i]));
+        for (size_t i = 0; hex && 1 + 2 * i < s.size(); ++i) {
+            auto v = parseInt<unsigned>(std::string_view(s).substr(1 + 2 * i, 2), 16);
+            hex = v.has_value();
+            if (hex) channel[i] = *v / 255.0f;
+        }
         if (!hex) {
             ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + describe(j));
             return false;
         }
-        unsigned r, g, b, a = 255;
-        int used = 0;
-        if (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 7) {
-        } else if (s.size() == 9 &&
-                   std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9) {
-        } else {
-            ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + describe(j));
-            return false;
-        }
-        out = Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        out = Color{channel[0], channel[1], channel[2], channel[3]};
         return true;
     }
     ctx.fail("expected a colour ([r, g, b, a] or \"#rrggbb\"), got " + describe(j));
@@ -283,9 +288,7 @@ int argAsInt(const OpArg& a) {
     if (auto* v = std::get_if<float>(&a)) return static_cast<int>(std::lround(*v));
     if (auto* v = std::get_if<bool>(&a)) return *v ? 1 : 0;
     if (auto* v = std::get_if<std::string>(&a)) {
-        int out = 0;
-        parseWhole(*v, out);
-        return out;
+        return parseInt<int>(*v).value_or(0);
     }
     return 0;
 }
@@ -295,9 +298,7 @@ float argAsFloat(const OpArg& a) {
     if (auto* v = std::get_if<int>(&a)) return static_cast<float>(*v);
     if (auto* v = std::get_if<bool>(&a)) return *v ? 1.0f : 0.0f;
     if (auto* v = std::get_if<std::string>(&a)) {
-        float out = 0;
-        parseWhole(*v, out);
-        return out;
+        return parseFloat<float>(*v).value_or(0.0f);
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -53,16 +52,6 @@ Component* findComponentOf(SceneObject& object, const std::type_info& type,
                            bool (*isInstance)(const Component&));
 
 namespace codec {
-
-inline bool parseWhole(std::string_view text, int& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
-}
-inline bool parseWhole(std::string_view text, float& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty() &&
-           std::isfinite(out);
-}
 
 std::string describe(const Json& j);  // "a string \"x\"", "the number 3.5", ...
 bool readInt(const Json& j, int& out, FieldContext& ctx);

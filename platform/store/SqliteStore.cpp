@@ -7,7 +7,6 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -20,6 +19,7 @@
 
 #include "WalCheckpointer.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ParseNumber.h"
 
 namespace platform::store {
 
@@ -154,8 +154,9 @@ std::optional<std::pair<std::string, int>> damagedCopyOrder(std::string_view res
     std::string_view tail = rest.substr(stampSize);
     if (!tail.empty()) {
         if (tail.size() < 2 || tail[0] != '-') return std::nullopt;
-        auto [end, ec] = std::from_chars(tail.data() + 1, tail.data() + tail.size(), counter);
-        if (ec != std::errc() || end != tail.data() + tail.size()) return std::nullopt;
+        auto n = parseInt<int>(tail.substr(1));
+        if (!n) return std::nullopt;
+        counter = *n;
     }
     return std::make_pair(std::string(rest.substr(0, stampSize)), counter);
 }

@@ -52,8 +52,8 @@ protected:
 TEST_F(SaveNoticeTest, AFullDiskAtStartHidesNothingSavedAndTellsThePlayerOnce) {
     {
         auto game = start();
-        game->storeSet("coins", "int", "1200");
-        game->storeSet("car", "string", "dune buggy");
+        game->storeSet("coins", 1200);
+        game->storeSet("car", std::string("dune buggy"));
         EXPECT_FALSE(noticeShown(*game));
     }
     vfs.fillDisk();
@@ -68,15 +68,15 @@ TEST_F(SaveNoticeTest, AFullDiskAtStartHidesNothingSavedAndTellsThePlayerOnce) {
     EXPECT_FALSE(noticeShown(*game));
 
     // Saves that keep failing are not news.
-    game->storeSet("coins", "int", "1300");
-    game->storeSet("gems", "int", "4");
+    game->storeSet("coins", 1300);
+    game->storeSet("gems", 4);
     EXPECT_FALSE(noticeShown(*game));
     EXPECT_EQ(game->storeGet("coins"), "1300");
     EXPECT_EQ(problems(*game), 1u);
     EXPECT_TRUE(game->log().contains("progress.db"));
 
     vfs.heal();
-    game->storeSet("level", "int", "3");
+    game->storeSet("level", 3);
     game.reset();
     auto store = platform::store::SqliteStore::open(dir.path());
     EXPECT_FALSE(store->savingBlocked());
@@ -93,12 +93,12 @@ TEST_F(SaveNoticeTest, SavingThatStopsDuringPlayIsToldEachTime) {
     for (int spell = 0; spell < 2; ++spell) {
         SCOPED_TRACE(spell);
         vfs.fillDisk();
-        game->storeSet("coins", "int", std::to_string(10 + spell));
+        game->storeSet("coins", 10 + spell);
         EXPECT_TRUE(noticeShown(*game));
         runFor(*game, app::SaveNotice::kSeconds);
         EXPECT_FALSE(noticeShown(*game));
         vfs.heal();
-        game->storeSet("coins", "int", std::to_string(20 + spell));
+        game->storeSet("coins", 20 + spell);
         EXPECT_FALSE(noticeShown(*game));
     }
 }

@@ -189,10 +189,10 @@ void SoakBot::start() {
         const int mode = between(0, 1);
         const int level = between(0, levels_[mode] - 1);
         auto reached = [&](int m, int l) {
-            game_->storeSet(std::string(state::savedLevelKey(m).name), "int", std::to_string(l));
-            game_->storeSet(std::string(state::unlockedLevelKey(m).name), "int", std::to_string(l));
+            game_->storeSet(std::string(state::savedLevelKey(m).name), l);
+            game_->storeSet(std::string(state::unlockedLevelKey(m).name), l);
         };
-        game_->storeSet(std::string(state::kSelectedMode.name), "int", std::to_string(mode));
+        game_->storeSet(std::string(state::kSelectedMode.name), mode);
         reached(0, mode == 0 ? level : levels_[0] - 1);
         if (mode == 1) reached(1, level);
         note("# a returning player at level " + std::to_string(level) + " of mode " + std::to_string(mode));

@@ -154,6 +154,22 @@ TEST_F(Zone, ClockReadsLocalTime) {
     }
 }
 
+// A script's days go by on top of the system clock: 400 days on reach the next year whatever
+// today is, and the offset adds up.
+TEST_F(Zone, AdvancedClockRunsAheadOfTheSystemClock) {
+    use("UTC0");
+    RealOs os;
+    const int64_t ahead = 400 * int64_t{86400} + 5;
+    os.advanceSeconds(ahead - 5);
+    os.advanceSeconds(5);
+    const std::time_t before = std::time(nullptr);
+    const DateTime t = os.now();
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(t.localSeconds(), before + ahead) << t.toString();
+    EXPECT_LE(t.localSeconds(), after + ahead) << t.toString();
+    EXPECT_GT(t.year, DateTime::fromLocalSeconds(before).year);
+}
+
 TEST(RealOsSettings, ReachabilityScreenSleepAndQuitAreSettings) {
     RealOs os;
     EXPECT_EQ(os.reachability(), Reachability::ViaLocalArea) << "reachable unless told";

@@ -77,8 +77,8 @@ protected:
 TEST_P(MainSceneFrame, DrawsTheCountdownAndTheDriveWithinBudget) {
     const int mode = GetParam();
     const std::string tag = "mainscene_mode" + std::to_string(mode) + "_level0";
-    game->storeSet("selected_Mode", "int", std::to_string(mode));
-    game->storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", "int", "0");
+    game->storeSet("selected_Mode", mode);
+    game->storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", 0);
     ASSERT_TRUE(game->runtime().scenes().loadNow("MainScene"));
     for (int f = 0; f < 100; ++f) stepAndDraw();
     shoot(tag + "_countdown");
