@@ -1,7 +1,7 @@
 // Every settings file the game reads, from the same input: the simulated ad network (ads.json),
-// the ad units and links (ad_units.json, links.json), game.json and the materials. Each reader
-// finds the input under its own file name in a folder of this process, and each of its lines is
-// also given to the ad settings as `--ads KEY=VALUE` would give it.
+// the ad units and links (ad_units.json, links.json), game.json, the materials and the vehicles.
+// Each reader finds the input under its own file name in a folder of this process, and each of
+// its lines is also given to the ad settings as `--ads KEY=VALUE` would give it.
 //
 // Whatever the ad settings then hold must read back as text that sets it again.
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "Harness.h"
 #include "app/GameApp.h"
 #include "game/ads/AdManagement.h"
+#include "game/level/VehicleHandling.h"
 #include "platform/ads/AdNetworkSettings.h"
 #include "platform/render/MaterialLibrary.h"
 
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 const fs::path& folder() {
     static const fuzz::ScratchFolder dir("dunecrest-fuzz-settings");
     static const bool linked = [] {
-        for (const char* name : {"ads.json", "ad_units.json", "links.json", "game.json", "materials.json"})
+        for (const char* name : {"ads.json", "ad_units.json", "links.json", "game.json",
+                                 "materials.json", "vehicles.json"})
             fs::create_symlink("input", dir.path() / name);
         return true;
     }();
@@ -62,5 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::AdManagement().readSettings();
     app::GameSettings::read(dir / "game.json");
     platform::render::MaterialLibrary::load(dir / "materials.json");
+    std::string error;
+    (void)game::VehicleHandling::load(dir / "vehicles.json", error);
     return 0;
 }

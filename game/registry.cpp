@@ -19,6 +19,7 @@
 #include "game/level/UpdateScore.h"
 #include "game/level/Ground.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelVehicles.h"
 #include "game/level/LevelZoneGenerator.h"
 #include "game/level/Rotator.h"
 #include "game/level/ScoreManager.h"
@@ -82,7 +83,9 @@ void registerComponents() {
     r.add<LevelResult>("LevelResult");
     r.add<GetScore>("GetScore");
     r.add<UpdateScore>("UpdateScore");
+    r.add<LevelVehicles>("LevelVehicles");
     r.addGenerator("LevelZones", generateLevelZones);
+    r.addGenerator("LevelVehicles", generateLevelVehicles);
 }
 
 }  // namespace game

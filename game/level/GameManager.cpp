@@ -6,6 +6,7 @@
 #include "CLProgress.h"
 #include "Ground.h"
 #include "LevelManager.h"
+#include "LevelVehicles.h"
 #include "ScoreManager.h"
 #include "CarTriger.h"
 #include "StartSplrits.h"
@@ -188,6 +189,9 @@ void GameManager::onStart() {
     setShown(LevelStart, true);
     setShown(LevelEnd, true);
     if (TextureImplete::Instance) TextureImplete::Instance->ImpletementTexture();
+    // Built as the vehicle the player chose before LevelRequirement first shows it.
+    if (auto* row = rt.findObjectOfType<LevelVehicles>(); row && LevelCar)
+        row->fit(*LevelCar, LevelVehicles::chosenVehicle());
 
     setShown(snow, Mode != 0);
     const state::IntKey saved = Mode == 0 ? state::kSavedLevelM1 : state::kSavedLevelM2;

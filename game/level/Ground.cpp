@@ -45,7 +45,10 @@ platform::Routine Ground::wait() {
         // The wreck is the 4x4 the player drove, not whichever model the template names.
         auto* drove = GM->LevelCar->getComponent<platform::render::MeshRenderer>();
         auto* burnt = wreck->getComponent<platform::render::MeshRenderer>();
-        if (drove && burnt) burnt->model = drove->model;
+        if (drove && burnt) {
+            burnt->model = drove->model;
+            burnt->size = drove->size;
+        }
         wreck->setActive(true);
         instantiatedCar = wreck;
         if (GM->TorvaCamera) GM->TorvaCamera->target = wreck;

@@ -1,9 +1,9 @@
 #include "LevelDescription.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+
+#include "JsonReader.h"
 
 namespace game {
 
@@ -21,132 +21,7 @@ constexpr size_t kMaxLevels = 100;
 constexpr float kMaxLength = 10000;  // metres; the longest level is under 3 km
 
 using platform::Json;
-
-std::string join(const std::string& where, const std::string& key) {
-    return where.empty() ? key : where + "." + key;
-}
-
-std::string number(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-// Reads one JSON value at a path; the first problem found is kept and reading stops.
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
-
-    void fail(const std::string& where, const std::string& message) {
-        if (error_.empty()) error_ = file_ + ": " + (where.empty() ? "" : where + ": ") + message;
-    }
-
-    bool object(const Json& j, const std::string& where, std::initializer_list<const char*> keys) {
-        if (!j.is_object()) {
-            fail(where, "expected an object");
-            return false;
-        }
-        for (const auto& item : j.items()) {
-            bool known = false;
-            for (const char* k : keys) known = known || item.key() == k;
-            if (!known) {
-                fail(join(where, item.key()), "unknown key");
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // A number within [lo, hi]; missing keys keep `out` unless required.
-    bool num(const Json& j, const char* key, const std::string& where, float& out, double lo,
-             double hi, bool required = false) {
-        auto it = j.find(key);
-        const std::string at = join(where, key);
-        if (it == j.end()) {
-            if (required) fail(at, "missing");
-            return !required;
-        }
-        if (!it->is_number()) {
-            fail(at, "expected a number");
-            return false;
-        }
-        const double v = it->get<double>();
-        if (!std::isfinite(v) || v < lo || v > hi) {
-            fail(at, "must be between " + number(lo) + " and " + number(hi) + ", got " + number(v));
-            return false;
-        }
-        out = static_cast<float>(v);
-        return true;
-    }
-
-    bool integer(const Json& j, const char* key, const std::string& where, int& out, int lo, int hi,
-                 bool required = false) {
-        auto it = j.find(key);
-        const std::string at = join(where, key);
-        if (it == j.end()) {
-            if (required) fail(at, "missing");
-            return !required;
-        }
-        if (!it->is_number_integer()) {
-            fail(at, "expected a whole number");
-            return false;
-        }
-        const auto v = it->get<long long>();
-        if (v < lo || v > hi) {
-            fail(at, "must be between " + std::to_string(lo) + " and " + std::to_string(hi) +
-                         ", got " + std::to_string(v));
-            return false;
-        }
-        out = static_cast<int>(v);
-        return true;
-    }
-
-    bool boolean(const Json& j, const char* key, const std::string& where, bool& out) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_boolean()) {
-            fail(join(where, key), "expected true or false");
-            return false;
-        }
-        out = it->get<bool>();
-        return true;
-    }
-
-    bool text(const Json& j, const char* key, const std::string& where, std::string& out,
-              bool required = false) {
-        auto it = j.find(key);
-        if (it == j.end()) {
-            if (required) fail(join(where, key), "missing");
-            return !required;
-        }
-        if (!it->is_string() || it->get<std::string>().empty()) {
-            fail(join(where, key), "expected a name");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
-
-    const Json* list(const Json& j, const char* key, const std::string& where, bool required) {
-        auto it = j.find(key);
-        if (it == j.end()) {
-            if (required) fail(join(where, key), "missing");
-            return nullptr;
-        }
-        if (!it->is_array()) {
-            fail(join(where, key), "expected a list");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-private:
-    std::string file_;
-    std::string error_;
-};
+using Reader = JsonReader;
 
 std::string indexed(const std::string& where, const char* key, size_t i) {
     return where + "." + key + "[" + std::to_string(i) + "]";
@@ -176,9 +51,9 @@ void readSegment(Reader& r, const Json& j, const std::string& at, TrackSegment& 
     }
     if (!r.num(j, "rise", at, seg.rise, -500, 500)) return;
     if (std::abs(seg.rise) > LevelDescription::kMaxGrade * seg.length + 1e-3f)
-        r.fail(at + ".rise", "too steep: " + number(seg.rise) + " m over " + number(seg.length) +
-                                 " m (at most " + number(LevelDescription::kMaxGrade * 100) +
-                                 " %)");
+        r.fail(at + ".rise", "too steep: " + Reader::number(seg.rise) + " m over " +
+                                 Reader::number(seg.length) + " m (at most " +
+                                 Reader::number(LevelDescription::kMaxGrade * 100) + " %)");
 }
 
 void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level) {
@@ -253,8 +128,8 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level
                 if (!r.num(c, "every", ct, g.every, 2, 500, g.count > 1)) return;
                 const double last = g.from + g.every * (g.count - 1);
                 if (last > hi) {
-                    r.fail(ct, "the row ends at " + number(last) + " m, past the finish at " +
-                                   number(length) + " m");
+                    r.fail(ct, "the row ends at " + Reader::number(last) +
+                                   " m, past the finish at " + Reader::number(length) + " m");
                     return;
                 }
             }
@@ -412,14 +287,9 @@ std::optional<LevelDescription> LevelDescription::parse(std::string_view fileNam
 
 std::optional<LevelDescription> LevelDescription::load(const std::filesystem::path& path,
                                                        std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(path.string(), text.str(), error);
+    const std::optional<std::string> text = JsonReader::readFile(path, error);
+    if (!text) return std::nullopt;
+    return parse(path.string(), *text, error);
 }
 
 }  // namespace game

@@ -73,6 +73,8 @@ void CarController::describe(Schema<CarController>& s) {
         .field("maxMotorPitch", &CarController::maxMotorPitch)
         .field("allWheelDrive", &CarController::allWheelDrive)
         .field("useInput", &CarController::useInput)
+        .field("suspensionStiffness", &CarController::suspensionStiffness)
+        .field("tyreGrip", &CarController::tyreGrip)
         .field("chassisSize", &CarController::chassisSize)
         .field("engineSound", &CarController::engineSound)
         .op("StopMotor", &CarController::StopMotor)
@@ -165,11 +167,15 @@ bool CarController::ensureVehicle() {
     chassis->setActivationState(DISABLE_DEACTIVATION);
 
     btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = kStiffness;
-    tuning.m_suspensionCompression = 0.3f * 2 * std::sqrt(kStiffness);
-    tuning.m_suspensionDamping = 0.5f * 2 * std::sqrt(kStiffness);
+    // A spring or grip of nothing (or not a number) would drop the car through its wheels.
+    const float stiffness = suspensionStiffness > 0 && std::isfinite(suspensionStiffness)
+                                ? suspensionStiffness
+                                : kStiffness;
+    tuning.m_suspensionStiffness = stiffness;
+    tuning.m_suspensionCompression = 0.3f * 2 * std::sqrt(stiffness);
+    tuning.m_suspensionDamping = 0.5f * 2 * std::sqrt(stiffness);
     tuning.m_maxSuspensionTravelCm = 30;
-    tuning.m_frictionSlip = 2.0f;
+    tuning.m_frictionSlip = tyreGrip > 0 && std::isfinite(tyreGrip) ? tyreGrip : 2.0f;
     tuning.m_maxSuspensionForce = 50000;
 
     btDiscreteDynamicsWorld& bw = world_->bulletWorld();

@@ -42,6 +42,10 @@ public:
     float maxMotorPitch = 2.0f;     // for the mixer
     bool allWheelDrive = true;
     bool useInput = false;
+    // Read when the car is first built on its body: spring rate per unit of the chassis' mass
+    // (the dampers follow it) and the tyres' grip, Bullet's friction slip.
+    float suspensionStiffness = kStiffness;
+    float tyreGrip = 2.0f;
     glm::vec3 chassisSize{1.8f, 1.0f, 4.0f};  // used when the object has no BoxCollider
     Ref<platform::audio::AudioSource> engineSound;
 

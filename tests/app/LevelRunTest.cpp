@@ -1,5 +1,5 @@
 // Whole level runs in the real game, headless: every level is won by the autopilot within its
-// time, and a recorded drive ends in the same state every time it is replayed.
+// time with every vehicle, and a recorded drive ends in the same state every time it is replayed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,10 +10,12 @@
 #include "game/level/CarTriger.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelManager.h"
-#include "platform/ui/Text.h"
+#include "game/state/Keys.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -32,20 +34,25 @@ protected:
 };
 
 struct LevelCase {
-    int mode, level;
+    int vehicle, mode, level;
 };
 class EveryLevel : public LevelRun, public ::testing::WithParamInterface<LevelCase> {};
 
+// Every vehicle of the garage, bought and chosen, wins every level of both modes.
 TEST_P(EveryLevel, IsWonByTheAutopilotWithinItsTime) {
+    const LevelCase c = GetParam();
     auto game = makeGame();
-    open(*game, GetParam().mode, GetParam().level);
+    if (c.vehicle != 0) game::state::setOwned(c.vehicle);
+    game::state::write(game::state::kCarId, c.vehicle);
+    open(*game, c.mode, c.level);
     game::GameManager& gm = *game::GameManager::Instance;
+    ASSERT_EQ(gm.LevelCar->getComponent<platform::render::MeshRenderer>()->model, c.vehicle)
+        << "the level shows the chosen vehicle";
     const float allowed = gm.timer;
     const bool flagged = gm.LM->rateUs;
     ASSERT_EQ(game->autopilot(true), "");
-    const char* winPanel = GetParam().mode == 1 && GetParam().level == gm.zoneCount(1) - 1
-                               ? "PopupCanvas/WinEnd"
-                               : "PopupCanvas/Win";
+    const char* winPanel =
+        c.mode == 1 && c.level == gm.zoneCount(1) - 1 ? "PopupCanvas/WinEnd" : "PopupCanvas/Win";
     int frames = 0;
     bool asked = false;
     while (!shown(*game, winPanel) && !shown(*game, "PopupCanvas/Loose") && frames < 60 * 400) {
@@ -61,20 +68,24 @@ TEST_P(EveryLevel, IsWonByTheAutopilotWithinItsTime) {
                                         << " s left of " << allowed;
     EXPECT_FALSE(shown(*game, "PopupCanvas/Loose"));
     const auto* coins = game->runtime().find("MainCanvas/CoinsBar/Text");
-    std::cout << "mode " << GetParam().mode << " level " << GetParam().level << ": won with "
-              << gm.timer << " s of " << allowed << " left, coins "
+    std::cout << "vehicle " << c.vehicle << " mode " << c.mode << " level " << c.level
+              << ": won in " << allowed - gm.timer << " s of " << allowed << ", coins "
               << coins->getComponent<platform::ui::Text>()->text << "\n";
 }
 
 std::vector<LevelCase> allLevels() {
     std::vector<LevelCase> all;
-    for (int mode = 0; mode < 2; ++mode)
-        for (int level = 0; level < 20; ++level) all.push_back({mode, level});
+    for (int vehicle = 0; vehicle < game::state::kVehicleCount; ++vehicle)
+        for (int mode = 0; mode < 2; ++mode)
+            for (int level = 0; level < 20; ++level) all.push_back({vehicle, mode, level});
     return all;
 }
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(allLevels()), [](const auto& info) {
-    return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.level);
-});
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(allLevels()),
+                         [](const auto& info) {
+                             return "Vehicle" + std::to_string(info.param.vehicle) + "Mode" +
+                                    std::to_string(info.param.mode) + "Level" +
+                                    std::to_string(info.param.level);
+                         });
 
 // The vehicle's state, the clock and the counters, bit for bit.
 uint64_t stateHash(app::GameApp& game) {

@@ -35,7 +35,8 @@ using platform::SceneObject;
 // The share of a level's time the autopilot may use: a player needs room to be slower.
 constexpr float kTimeShare = 0.8f;
 
-// The car every level is tuned for; MainScene's vehicle carries the same numbers.
+// The car every level is tuned for: vehicle 0 of data/settings/vehicles.json carries the same
+// numbers (the level runs of test_app drive all four).
 void setUpCar(SceneObject& car) {
     car.setTag("Player");
     car.addComponent<platform::physics::BoxCollider>().size = {1.8f, 1.0f, 4.0f};

@@ -118,7 +118,9 @@ TEST_F(Triggers, TheWreckIsTheModelThePlayerDrove) {
     using platform::render::MeshRenderer;
     startDriving(0, 0);
     auto* ground = obj("Ground").getComponent<Ground>();
-    car().addComponent<MeshRenderer>().model = 2;
+    auto& drove = car().addComponent<MeshRenderer>();
+    drove.model = 2;
+    drove.size = {1.7f, 0.9f, 3.6f};
     auto& burnt = ground->preFeb->addComponent<MeshRenderer>();
     burnt.mesh = platform::render::MeshKind::Vehicle;
     ground->onTriggerEnter(colliderOf(obj("Car/Sensor")));
@@ -127,6 +129,7 @@ TEST_F(Triggers, TheWreckIsTheModelThePlayerDrove) {
     auto* wreck = ground->instantiatedCar->getComponent<MeshRenderer>();
     ASSERT_NE(wreck, nullptr);
     EXPECT_EQ(wreck->model, 2);
+    EXPECT_EQ(wreck->size, drove.size) << "as long and as tall as the vehicle";
     EXPECT_EQ(wreck->mesh, platform::render::MeshKind::Vehicle);
     EXPECT_EQ(burnt.model, 0) << "the template stays as it is for the next crash";
 }

@@ -94,6 +94,54 @@ TEST_F(CarTest, SettlesOnItsWheelsAndStaysStill) {
     EXPECT_NEAR(car.revs(), CarController::kIdleRpm, 1.0f);
 }
 
+struct SpringCase {
+    const char* name;
+    float set;      // suspensionStiffness
+    float springs;  // what the car rides on
+};
+class Springs : public CarTest, public ::testing::WithParamInterface<SpringCase> {};
+
+// Softer springs sag further under the same car; a rate of nothing falls back to the kit's own.
+TEST_P(Springs, SetHowLowTheCarSitsAtRest) {
+    car.suspensionStiffness = GetParam().set;
+    settle();
+    ASSERT_TRUE(allGrounded());
+    const float expected = -car.wheelConnection(0).y + CarController::kRestLength -
+                           9.81f / (4 * GetParam().springs) + CarController::kWheelRadius;
+    EXPECT_NEAR(carObject.transform().position().y, expected, 0.02f);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Springs,
+                         ::testing::Values(SpringCase{"Soft", 16, 16}, SpringCase{"Firm", 60, 60},
+                                           SpringCase{"Zero", 0, CarController::kStiffness},
+                                           SpringCase{"NotANumber", NAN,
+                                                      CarController::kStiffness}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Flat out from a standstill the tyres spin: the more they grip, the further the car gets. Three
+// cars side by side, alike but for their tyres.
+TEST_F(CarTest, TyreGripSetsHowHardTheCarPullsAway) {
+    std::vector<CarController*> cars{&car};
+    for (float x : {10.0f, 20.0f}) {
+        SceneObject& o = rt.createObject("Car" + std::to_string(cars.size()));
+        o.transform().localPosition = {x, 1.5f, 0};
+        cars.push_back(&o.addComponent<CarController>());
+    }
+    const float grips[] = {0.5f, 1.0f, 2.0f};
+    for (size_t i = 0; i < cars.size(); ++i) cars[i]->tyreGrip = grips[i];
+    settle();
+    std::vector<glm::vec3> from;
+    for (CarController* c : cars) {
+        from.push_back(c->object().transform().position());
+        c->throttle = 1;
+    }
+    frames(90);
+    std::vector<float> covered;
+    for (size_t i = 0; i < cars.size(); ++i)
+        covered.push_back(glm::distance(cars[i]->object().transform().position(), from[i]));
+    EXPECT_LT(covered[0], covered[1] * 0.9f);
+    EXPECT_LT(covered[1], covered[2] * 0.9f);
+}
+
 TEST_F(CarTest, FullThrottleAcceleratesShiftsUpAndStaysBelowMaxSpeed) {
     settle();
     std::vector<int> gears;
