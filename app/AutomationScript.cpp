@@ -14,6 +14,8 @@
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/ParseNumber.h"
 #include "platform/runtime/SceneFile.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
 
 namespace app {
 
@@ -239,6 +241,12 @@ const std::vector<Query>& queries() {
              auto n = c.driver().dataFileLines(file);
              return n ? std::to_string(*n) : std::string("<absent>");
          }},
+        {{"focus", {}, "the path of the widget with the keyboard focus, none while no focus shows"},
+         [](Ctx&, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
+             auto* ui = platform::ui::EventSystem::current();
+             const platform::ui::Selectable* widget = ui ? ui->focus().focused() : nullptr;
+             return widget ? widget->object().path() : std::string("none");
+         }},
         {{"clock", {}, "the device's local date and time (2025-06-15 12:00:00)"},
          [](Ctx&, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
              return platform::os::Os::current().now().toString();
@@ -405,7 +413,7 @@ const std::vector<Command>& commands() {
         {{"call", {word("PATH"), word("Type.Op"), optional(word("ARG"))},
           "call an operation (ARG: number, true/false, \"text\", @PATH)"},
          runCall},
-        {{"key", {word("NAME")}, "press a key for one frame"}, [](Ctx& c) { return c.done(c.driver().pressKey(c.text(0))); }},
+        {{"key", {word("NAME")}, "press a key for one frame (a controller's: pad_a, pad_up, ...)"}, [](Ctx& c) { return c.done(c.driver().pressKey(c.text(0))); }},
         {{"press", {word("NAME")}, "hold a key down from the next frame on"},
          [](Ctx& c) { return c.done(c.driver().holdKey(c.text(0), true)); }},
         {{"release", {word("NAME")}, "let a held key go"},

@@ -1,14 +1,47 @@
 // Loads every scene file it is given (files, or folders of *.json) through the same loader the
 // game uses, and prints each issue with file, object path and field. Exit code 1 on any issue.
+// Beyond what the loader checks, every button, toggle and slider must be a hit target a finger
+// can find: at least kMinTarget reference pixels each way on a 1280x720 screen.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/registry.h"
 #include "platform/runtime/SceneFile.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSettings.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kMinTarget = 48.0f;
+
+// Templates are measured as placed on their own, at the screen's one pixel per unit.
+void checkHitTargets(const fs::path& file, const platform::SceneObject& root,
+                     std::vector<platform::SceneIssue>& issues) {
+    root.visit([&](const platform::SceneObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            if (!dynamic_cast<const platform::ui::Selectable*>(&o.component(i))) continue;
+            const glm::vec2 size = platform::ui::RectTransform::placementOf(o).screenRect().size();
+            if (size.x + 0.01f >= kMinTarget && size.y + 0.01f >= kMinTarget) break;
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "hit target %.0fx%.0f at 1280x720, smaller than %.0fx%.0f", size.x,
+                          size.y, kMinTarget, kMinTarget);
+            issues.push_back(
+                {file.string(), o.path(), std::string(o.component(i).typeName()), text});
+            break;
+        }
+        return true;
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -31,9 +64,16 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(files.begin(), files.end());
+    platform::ui::UiSettings::setScreenSize(platform::ui::UiSettings::defaultScreenSize());
     size_t issues = 0;
     for (const auto& f : files) {
         auto result = platform::SceneFile::load(f);
+        if (result.scene) {
+            for (size_t r = 0; r < result.scene->rootCount(); ++r)
+                checkHitTargets(f, *result.scene->root(r), result.issues);
+            for (const auto& [name, t] : result.scene->templates())
+                checkHitTargets(f, *t, result.issues);
+        }
         for (const auto& issue : result.issues) std::printf("%s\n", issue.text().c_str());
         issues += result.issues.size();
     }

@@ -151,7 +151,7 @@ AdPanels::FullScreen AdPanels::fullScreen(SceneObject& parent, std::string name,
     testTag(panel, {0, 1}, {16, -12}, {112, 32}, 20);
     out.countdown =
         &label(panel, "Countdown", "", 24, {1, 1, 1, 1}, {0.5f, 1}, {0, -12}, {400, 32});
-    ui::Button& close = button(panel, "Close", "Close", 24, {1, 1}, {-16, -8}, {132, 40},
+    ui::Button& close = button(panel, "Close", "Close", 24, {1, 1}, {-16, -4}, {132, 48},
                                {0.97f, 0.97f, 0.97f, 1}, {0.12f, 0.12f, 0.14f, 1}, buttonSprite);
     close.object().setActive(false);
     out.close = &close;

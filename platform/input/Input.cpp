@@ -64,6 +64,11 @@ Input& Input::current() {
 
 bool Input::hasCurrent() { return currentOrNull() != nullptr; }
 
+void Input::consumeKeyDown(Key key) {
+    if (auto i = static_cast<size_t>(key); key != Key::Unknown && i < kKeyCount)
+        keys_[i].down = false;
+}
+
 bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const Edge& e) { return e.held; });
 }
@@ -127,8 +132,13 @@ bool Input::anyHeld(const std::vector<Key>& keys) const {
     return std::any_of(keys.begin(), keys.end(), [this](Key k) { return key(k); });
 }
 
+bool Input::polledThisFrame() const {
+    return runtime_ && polledFrame_ == runtime_->time().frameCount();
+}
+
 void Input::onInput() {
     if (!backend_) return;
+    polledFrame_ = runtime_->time().frameCount();
     for (auto& e : keys_) e.begin();
     for (auto& e : pointerButtons_) e.begin();
     beginTouches();

@@ -45,6 +45,11 @@ public:
     bool key(Key key) const { return edge(keys_, key).held; }
     bool keyDown(Key key) const { return edge(keys_, key).down; }
     bool keyUp(Key key) const { return edge(keys_, key).up; }
+    // The interface used this press (a menu button took Escape or Return): keyDown reads
+    // false for the rest of the frame, so the game does not act on it a second time.
+    void consumeKeyDown(Key key);
+    // Whether the snapshot is this frame's: false for systems that run before the input's own.
+    bool polledThisFrame() const;
     bool anyKey() const;
     bool anyKeyDown() const;
 
@@ -124,6 +129,7 @@ private:
     std::map<std::string, AxisState, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::vector<InputEvent> events_;
+    uint64_t polledFrame_ = UINT64_MAX;  // the runtime's frame count at the last snapshot
 };
 
 }  // namespace platform::input

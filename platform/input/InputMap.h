@@ -8,6 +8,11 @@
 
 namespace platform::input {
 
+// A controller's left stick as it stands (-1..1, up and right positive), for moving through
+// menus; "Horizontal" carries its x for steering as well.
+inline constexpr const char* kLeftStickX = "LeftStickX";
+inline constexpr const char* kLeftStickY = "LeftStickY";
+
 // A named axis driven by keys. With a sensitivity above zero the value eases towards the
 // pressed direction at `sensitivity` units a second and back to rest at `gravity`; with snap,
 // reversing direction jumps through zero first. Sensitivity 0 gives the raw -1, 0 or 1.

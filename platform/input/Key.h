@@ -15,12 +15,14 @@ enum class Key {
     Space, Escape, Return, Tab, Backspace,
     LeftShift, RightShift, LeftCtrl, RightCtrl,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    // A game controller's A button and d-pad (its B and Start are the back key, Escape).
+    PadA, PadUp, PadDown, PadLeft, PadRight,
     Count
 };
 
 inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
 
-// "a", "7", "left", "space", "escape", "return", "f5", "lshift", ...: the names automation
+// "a", "7", "left", "space", "escape", "return", "f5", "lshift", "pad_a", ...: the names automation
 // scripts and settings use.
 std::string_view keyName(Key key);
 // Case-insensitive; also takes "esc" and "enter". Empty for a name that is no key.

@@ -212,6 +212,14 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
             return true;
         });
     }
+    focusRing.reset();
+    if (ui::EventSystem* ui = ui::EventSystem::current())
+        if (const ui::Selectable* widget = ui->focus().focused()) {
+            const auto placement = ui::RectTransform::placementOf(widget->object());
+            const ui::Rect px = placement.screenRect();
+            focusRing = FocusRing{{px.min * toPixels, px.max * toPixels},
+                                  placement.canvasScale * placement.toCanvas.scale.y * toPixels.y};
+        }
 }
 
 uint64_t RenderQueue::signature() const {
@@ -270,6 +278,11 @@ uint64_t RenderQueue::signature() const {
             d.add(image->fillClockwise);
             d.add(image->fillAmount);
         }
+    }
+    d.add(focusRing.has_value());
+    if (focusRing) {
+        d.add(focusRing->rect);
+        d.add(focusRing->unitPixels);
     }
     return d.value();
 }
@@ -332,6 +345,10 @@ RenderStats RenderQueue::count() const {
             s.drawCalls += 1;
             s.triangles += 2;
         }
+    }
+    if (focusRing) {
+        s.drawCalls += FocusRing::kCost.drawCalls;
+        s.triangles += FocusRing::kCost.triangles;
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -53,6 +54,15 @@ struct UiItem {
     float unitPixels = 1.0f;
 };
 
+// The keyboard focus, drawn as a ring round the focused widget over the whole interface: its
+// rect in frame pixels and how many pixels a canvas unit is. Two rings, a bright one inside a
+// dark one, so it shows on sand and on snow.
+struct FocusRing {
+    ui::Rect rect;
+    float unitPixels = 1.0f;
+    static constexpr RenderStats kCost{2, 16};  // draw calls and triangles
+};
+
 // A particle effect that is playing this frame.
 struct EffectItem {
     ParticleKind kind = ParticleKind::Confetti;
@@ -102,6 +112,7 @@ public:
     std::vector<size_t> shadowCasters;  // indexes into meshes of objects with a BlobShadow
     std::vector<EffectItem> effects;
     std::vector<UiItem> interface;
+    std::optional<FocusRing> focusRing;  // while the keyboard focus shows
 
     // Glyphs a text draws (every code point but spaces and line breaks), two triangles each.
     static size_t visibleGlyphs(const std::string& text);

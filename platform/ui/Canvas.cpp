@@ -14,7 +14,8 @@ void Canvas::describe(Schema<Canvas>& s) {
     s.field("referenceResolution", &Canvas::referenceResolution)
         .field("screenMatchMode", &Canvas::screenMatchMode, {"MatchWidthOrHeight", "Expand"})
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("arrowNavigation", &Canvas::arrowNavigation);
 }
 
 void Canvas::onCreate() {

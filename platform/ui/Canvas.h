@@ -29,6 +29,9 @@ public:
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;  // higher draws later, on top
+    // False where the arrow keys and the stick steer (a driving HUD): there only Tab and the
+    // d-pad move the keyboard focus.
+    bool arrowNavigation = true;
 
     static void describe(Schema<Canvas>& s);
 

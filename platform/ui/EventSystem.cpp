@@ -66,7 +66,7 @@ std::string pointText(glm::vec2 p) {
 
 }  // namespace
 
-EventSystem::EventSystem(Runtime& runtime) : runtime_(&runtime) {}
+EventSystem::EventSystem(Runtime& runtime) : runtime_(&runtime), focus_(runtime, *this) {}
 
 EventSystem::~EventSystem() = default;
 
@@ -95,6 +95,7 @@ void EventSystem::pointerDown(int pointerId, glm::vec2 position) {
     // A down without an up: the up was lost, so the old press ends first.
     if (auto it = pointers_.find(pointerId); it != pointers_.end())
         pointerUp(pointerId, it->second.position);
+    focus_.hide();
     PointerState s;
     s.position = s.pressPosition = position;
     SceneObject* hit = topmostAt(position);

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "FocusNavigator.h"
 #include "PointerHandler.h"
 #include "RectTransform.h"
 #include "platform/runtime/CurrentInstance.h"
@@ -45,6 +46,9 @@ struct ClickReport {
 // graphic with raycastTarget set whose rect holds the point is hit, unless a canvas group on it
 // or above it lets raycasts through. A click is a press and a release whose hits lead to the
 // same click handler, unless a drag by another handler took the gesture.
+//
+// It also holds the keyboard and controller focus (see FocusNavigator), which a pointer press
+// hides. Make it after the Input it reads, so that it sees the frame's keys.
 class EventSystem : public CurrentInstance<EventSystem> {
 public:
     explicit EventSystem(Runtime& runtime);
@@ -78,6 +82,8 @@ public:
     // Presses at the centre of the object's rect and releases there.
     ClickReport clickObject(SceneObject& object);
 
+    FocusNavigator& focus() { return focus_; }
+
 private:
     struct PointerState {
         glm::vec2 position{0.0f};
@@ -90,6 +96,7 @@ private:
 
     Runtime* runtime_;
     std::map<int, PointerState> pointers_;
+    FocusNavigator focus_;
 };
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/input/InputMap.h"
 #include "platform/runtime/Log.h"
 
 namespace platform::input::sdl {
@@ -216,9 +217,7 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-                e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                backButton(e.type == SDL_CONTROLLERBUTTONDOWN, out);
+            controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, out);
             return;
         case SDL_SENSORUPDATE:
             if (!accelerometer_ || e.sensor.which != accelerometerId_) return;
@@ -286,7 +285,7 @@ void SdlInput::setFocus(bool focused, std::vector<InputEvent>& out) {
         if (tiltByMouse_) emitAxis(out, kTiltAxis, 0);
         tiltByMouse_ = false;
         // Controllers send nothing while the window is away: let go of what they held.
-        if (!controllers_.empty()) releaseControllers(out);
+        if (!controllers_.empty() || !padHeld_.empty()) releaseControllers(out);
     }
     if (handlers_.focusChanged) handlers_.focusChanged(focused);
 }
@@ -295,6 +294,10 @@ void SdlInput::controllerAxis(int axis, int16_t value, std::vector<InputEvent>& 
     switch (axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
             emitAxis(out, "Horizontal", deadZone(unitAxis(value)));
+            emitAxis(out, kLeftStickX, deadZone(unitAxis(value)));
+            return;
+        case SDL_CONTROLLER_AXIS_LEFTY:  // SDL counts down as positive
+            emitAxis(out, kLeftStickY, -deadZone(unitAxis(value)));
             return;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
@@ -309,6 +312,36 @@ void SdlInput::controllerAxis(int axis, int16_t value, std::vector<InputEvent>& 
     }
 }
 
+void SdlInput::controllerButton(int button, bool pressed, std::vector<InputEvent>& out) {
+    Key key = Key::Unknown;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            backButton(pressed, out);
+            return;
+        case SDL_CONTROLLER_BUTTON_A:
+            key = Key::PadA;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            key = Key::PadUp;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            key = Key::PadDown;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            key = Key::PadLeft;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            key = Key::PadRight;
+            break;
+        default:
+            return;
+    }
+    std::erase(padHeld_, key);
+    if (pressed) padHeld_.push_back(key);
+    emitKey(out, key, pressed);
+}
+
 void SdlInput::backButton(bool pressed, std::vector<InputEvent>& out) {
     // B and Start both hold the one back key: it is released when the last of them lets go.
     if (pressed && backHeld_++ == 0) emitKey(out, Key::Escape, true);
@@ -318,7 +351,11 @@ void SdlInput::backButton(bool pressed, std::vector<InputEvent>& out) {
 void SdlInput::releaseControllers(std::vector<InputEvent>& out) {
     emitAxis(out, "Horizontal", 0);
     emitAxis(out, "Vertical", 0);
+    emitAxis(out, kLeftStickX, 0);
+    emitAxis(out, kLeftStickY, 0);
     leftTrigger_ = rightTrigger_ = 0;
+    for (Key k : padHeld_) emitKey(out, k, false);
+    padHeld_.clear();
     if (backHeld_ > 0) {
         backHeld_ = 1;
         backButton(false, out);

@@ -31,8 +31,10 @@ struct SdlInputHandlers {
 // steers like W elsewhere); Escape and Android's back key are the back key. Pointer positions
 // are drawable pixels from the top-left; fingers become touches, each kept apart by device and
 // finger. Controllers: left stick steers (Horizontal), the right trigger drives and the left
-// one brakes (Vertical), B or Start is the back key. "Tilt" (-1..1) comes from an accelerometer
-// when there is one, else from the mouse's x while the right button is held.
+// one brakes (Vertical), B or Start is the back key; for the menus A and the d-pad are keys of
+// their own (PadA, PadUp, ...) and the left stick is also kLeftStickX/kLeftStickY. "Tilt"
+// (-1..1) comes from an accelerometer when there is one, else from the mouse's x while the right
+// button is held.
 class SdlInput : public InputBackend {
 public:
     static constexpr const char* kTiltAxis = "Tilt";
@@ -57,6 +59,7 @@ private:
     void setFocus(bool focused, std::vector<InputEvent>& out);
     void setVisible(bool visible);
     void controllerAxis(int axis, int16_t value, std::vector<InputEvent>& out);
+    void controllerButton(int button, bool pressed, std::vector<InputEvent>& out);
     void backButton(bool pressed, std::vector<InputEvent>& out);
     void releaseControllers(std::vector<InputEvent>& out);
     void mouseTilt(float x, std::vector<InputEvent>& out);
@@ -75,6 +78,7 @@ private:
     int64_t nextFinger_ = 1;
     std::vector<Key> held_;  // keys down, released when focus goes (their key-ups never come)
     int backHeld_ = 0;       // controller buttons holding the back key
+    std::vector<Key> padHeld_;  // the controller's A and d-pad buttons down
     float leftTrigger_ = 0, rightTrigger_ = 0;
     bool tiltByMouse_ = false;
 };

@@ -679,7 +679,7 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         drawScene(runtime, pixels);
     }
-    const RenderStats interface = ui.draw(queue.interface, pixels);
+    const RenderStats interface = ui.draw(queue.interface, queue.focusRing, pixels);
     stats.drawCalls += interface.drawCalls;
     stats.triangles += interface.triangles;
 

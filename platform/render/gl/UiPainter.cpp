@@ -204,9 +204,10 @@ GLuint UiPainter::sprite(const std::string& name) {
     return t;
 }
 
-RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels) {
+RenderStats UiPainter::draw(const std::vector<UiItem>& items, const std::optional<FocusRing>& ring,
+                            glm::ivec2 pixels) {
     RenderStats stats;
-    if (items.empty() || !program_.valid()) return stats;
+    if ((items.empty() && !ring) || !program_.valid()) return stats;
 
     struct Batch {
         const UiItem* item;
@@ -248,7 +249,23 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels)
             batches.push_back({&item, first, 6, t, false});
         }
     }
-    if (batches.empty()) return stats;
+    // The ring: a bright frame just outside the widget, a dark one round that, 24 vertices each.
+    const auto ringFirst = static_cast<GLint>(vertices_.size());
+    if (ring) {
+        const float u = std::max(ring->unitPixels, 0.5f);
+        const float gap = 3 * u, bright = std::max(3 * u, 2.0f), dark = std::max(2 * u, 1.0f);
+        auto frame = [&](float inset, float width) {
+            const glm::vec2 a = ring->rect.min - inset, b = ring->rect.max + inset;
+            const glm::vec2 ia = a + width, ib = b - width;
+            quad(a, {b.x, ia.y}, {0, 0}, {1, 1});
+            quad({a.x, ib.y}, b, {0, 0}, {1, 1});
+            quad({a.x, ia.y}, {ia.x, ib.y}, {0, 0}, {1, 1});
+            quad({ib.x, ia.y}, {b.x, ib.y}, {0, 0}, {1, 1});
+        };
+        frame(gap + bright, bright);
+        frame(gap + bright + dark, dark);
+    }
+    if (batches.empty() && !ring) return stats;
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -302,6 +319,18 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, glm::ivec2 pixels)
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats.drawCalls;
         stats.triangles += static_cast<uint64_t>(b.count / 3);
+    }
+    if (ring) {
+        simple_.use();
+        glBindTexture(GL_TEXTURE_2D, white_);
+        const Color colors[] = {{1.0f, 0.82f, 0.18f, 1.0f}, {0.08f, 0.06f, 0.04f, 0.85f}};
+        for (int i = 0; i < 2; ++i) {
+            glUniform4f(simple_.uniform("uColor"), colors[i].r, colors[i].g, colors[i].b,
+                        colors[i].a);
+            glDrawArrays(GL_TRIANGLES, ringFirst + 24 * i, 24);
+        }
+        stats.drawCalls += FocusRing::kCost.drawCalls;
+        stats.triangles += FocusRing::kCost.triangles;
     }
     glDisable(GL_BLEND);
     return stats;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 namespace platform::render::gl {
 
 // Draws the interface over the frame: images (sprites from <assets>/sprites/<name>.png, or a
-// plain rounded panel in the image's colour where the sprite is missing), their fills, and texts.
+// plain rounded panel in the image's colour where the sprite is missing), their fills, and texts;
+// last the keyboard focus ring.
 class UiPainter {
 public:
     UiPainter() = default;
@@ -24,8 +26,9 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     bool init(const std::filesystem::path& assets);
-    // One draw call per image and per text that shows glyphs.
-    RenderStats draw(const std::vector<UiItem>& items, glm::ivec2 pixels);
+    // One draw call per image and per text that shows glyphs, then the focus ring's.
+    RenderStats draw(const std::vector<UiItem>& items, const std::optional<FocusRing>& ring,
+                     glm::ivec2 pixels);
 
     const FontAtlas& font() const { return font_; }
 

@@ -237,6 +237,11 @@ TEST_F(SdlInputTest, ControllerSticksAndTriggersSteerAndDrive) {
         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, "Vertical", -1},    // brake alone reverses
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0, "Vertical", 0},
         {SDL_CONTROLLER_AXIS_RIGHTY, 32767, "Vertical", 0},  // not bound
+        // The left stick for the menus, up positive where SDL counts down.
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, kLeftStickX, 1},
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kLeftStickY, -1},
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, kLeftStickY, 1},
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 0},  // it does not drive
     };
     for (const auto& c : cases) {
         controllerAxis(c.axis, c.value);
@@ -259,7 +264,32 @@ TEST_F(SdlInputTest, ControllerBAndStartAreTheBackKey) {
     controllerButton(SDL_CONTROLLER_BUTTON_A, true);
     frame();
     EXPECT_TRUE(input.keyUp(Key::Escape));
-    EXPECT_FALSE(input.anyKey()) << "A is the confirm button, not back";
+    EXPECT_TRUE(input.keyDown(Key::PadA)) << "A is the confirm button, not back";
+}
+
+TEST_F(SdlInputTest, ControllerAAndTheDpadAreKeysOfTheirOwnForTheMenus) {
+    const std::pair<Uint8, Key> cases[] = {{SDL_CONTROLLER_BUTTON_A, Key::PadA},
+                                           {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+                                           {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+                                           {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+                                           {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight}};
+    for (auto [button, key] : cases) {
+        controllerButton(button, true);
+        frame();
+        EXPECT_TRUE(input.keyDown(key)) << keyName(key);
+        controllerButton(button, false);
+        frame();
+        EXPECT_TRUE(input.keyUp(key)) << keyName(key);
+    }
+    EXPECT_FALSE(input.anyKey());
+    // Held when the window goes away: let go, as its release will never come.
+    controllerButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    frame();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frame();
+    EXPECT_FALSE(input.key(Key::PadDown));
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frame();
 }
 
 TEST_F(SdlInputTest, APluggedControllerIsOpenedAndItsUnplugLetsGo) {

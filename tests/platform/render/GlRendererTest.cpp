@@ -14,6 +14,8 @@
 #include "GlFixture.h"
 #include "GoldenImage.h"
 #include "platform/render/BlobShadow.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -306,6 +309,40 @@ TEST_F(GlRendererTest, EffectsPlayWhileTheirObjectsAreActive) {
 
 // On a software rasteriser the moving scene behind a backdrop panel is drawn at half
 // resolution and at most 15 times a second; without the panel every change is drawn.
+// The keyboard focus: a bright ring a few pixels outside the widget, a dark one round that.
+TEST_F(GlRendererTest, TheFocusRingFramesTheFocusedWidget) {
+    input::ScriptedInput scripted;
+    input::Input in{rt, scripted};
+    ui::EventSystem events(rt);
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>().referenceResolution = {240, 160};
+    image(rt, canvas, "Paper", {0, 0}, {240, 160}, {0.5f, 0.5f, 0.5f, 1});
+    image(rt, canvas, "Ok", {0, 0}, {80, 40}, {0.2f, 0.3f, 0.8f, 1})
+        .object()
+        .addComponent<ui::Button>();
+    // Across the middle row, left of the button (x 80..160): what each pixel is.
+    auto row = [&] {
+        drawFrames(rt, {240, 160});
+        const fs::path shot = shotPath("focus-ring");
+        EXPECT_EQ(renderer->screenshot(shot), "");
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        std::string out;
+        for (int x = 68; x < 82 && px; ++x) {
+            const unsigned char* p = px + 3 * ((h / 2) * w + x);
+            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'   // bright
+                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'   // dark
+                   : p[2] > 150                           ? 'W'   // the widget
+                                                          : '.';  // the paper
+        }
+        stbi_image_free(px);
+        return out;
+    };
+    EXPECT_EQ(row(), "............WW") << "no ring without the keys";
+    scripted.tap(input::Key::Tab);
+    EXPECT_EQ(row(), "....DDBBB...WW");
+}
+
 TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostFifteenTimesASecond) {
     if (renderer->driverName().find("llvmpipe") == std::string::npos)
         GTEST_SKIP() << "a hardware driver draws every frame: " << renderer->driverName();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/BlobShadow.h"
@@ -352,6 +354,39 @@ TEST_F(NullRendererTest, AHeldWidgetIsDrawnPressedUntilThePointerLeavesOrLetsGo)
     button.interactable = false;
     events.pointerDown(3, on);
     EXPECT_EQ(colour().a, normal.a * 0.5f) << "an inert widget keeps its disabled look";
+}
+
+// The keyboard focus is a ring round its widget, counted as the GL frame draws it.
+TEST_F(NullRendererTest, TheKeyboardFocusIsARingRoundItsWidgetUntilAPointerMoves) {
+    input::ScriptedInput scripted;
+    input::Input in{rt, scripted};
+    ui::EventSystem events(rt);
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    SceneObject& ok = rt.createObject("Ok", &canvas);
+    ok.addComponent<ui::RectTransform>().sizeDelta = {200, 80};
+    ok.addComponent<ui::Image>();
+    ok.addComponent<ui::Button>();
+    const render::RenderStats plain = count();
+    auto ring = [&](glm::ivec2 pixels) {
+        render::RenderQueue q;
+        q.collect(rt, pixels);
+        return q.focusRing;
+    };
+    EXPECT_FALSE(ring({1280, 720})) << "no ring before the keys are used";
+
+    scripted.tap(input::Key::Tab);
+    const render::RenderStats ringed = count();
+    EXPECT_EQ(ringed.drawCalls, plain.drawCalls + render::FocusRing::kCost.drawCalls);
+    EXPECT_EQ(ringed.triangles, plain.triangles + render::FocusRing::kCost.triangles);
+    const ui::Rect at = ui::RectTransform::placementOf(ok).screenRect();
+    const auto big = ring({2560, 1440});
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->rect, (ui::Rect{at.min * 2.0f, at.max * 2.0f})) << "in frame pixels";
+    EXPECT_FLOAT_EQ(big->unitPixels, 2.0f);
+
+    scripted.pointerMove({5, 5});
+    EXPECT_EQ(count().drawCalls, plain.drawCalls);
 }
 
 TEST_F(NullRendererTest, HasNoScreenshot) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/EventSystem.h"
@@ -111,6 +113,8 @@ protected:
     }
 
     platform::Runtime rt;
+    platform::input::ScriptedInput scripted;
+    platform::input::Input input{rt, scripted};  // before the event system, which reads it
     platform::ui::EventSystem events{rt};
     CallLog* log = nullptr;
 };
