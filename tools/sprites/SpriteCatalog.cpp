@@ -677,7 +677,7 @@ void drawModeCardLocked(Canvas& c) {
 
 // A level's tile: the top kept clear for its number, the mode's ground along the foot.
 void drawLevelTile(Canvas& c, bool snow) {
-    Shape tile = Shape::roundedBox({80, 80}, {74, 74}, 22);
+    Shape tile = Shape::roundedBox({80, 78}, {68, 68}, 20);
     dropShadow(c, tile, {0, 4}, 0.35f);
     c.fill(tile, palette::ink);
     Shape inner = tile.grown(-5);
@@ -694,7 +694,7 @@ void drawLevelTile(Canvas& c, bool snow) {
 }
 
 void drawLevelLocked(Canvas& c) {
-    Shape tile = Shape::roundedBox({80, 80}, {74, 74}, 22);
+    Shape tile = Shape::roundedBox({80, 78}, {68, 68}, 20);
     dropShadow(c, tile, {0, 4}, 0.35f);
     c.fill(tile, palette::ink);
     c.fill(tile.grown(-5), vertical(10, hex(0x5E5248), 150, hex(0x3A312B)));
@@ -703,12 +703,12 @@ void drawLevelLocked(Canvas& c) {
 
 // The skip badge: a video to watch, round like the HUD's buttons.
 void drawSkipBadge(Canvas& c) {
-    const vec2 m(48, 48);
-    Shape disc = Shape::circle(m, 42);
+    const vec2 m(48, 46);
+    Shape disc = Shape::circle(m, 36);
     dropShadow(c, disc, {0, 3}, 0.35f);
     c.fill(disc, palette::white);
-    c.fill(Shape::circle(m, 37), vertical(10, palette::greenLight, 86, palette::greenDeep));
-    Shape play = Shape::polygon({{38, 30}, {38, 66}, {66, 48}}).grown(3);
+    c.fill(Shape::circle(m, 31), vertical(14, palette::greenLight, 80, palette::greenDeep));
+    Shape play = Shape::polygon({{40, 31}, {40, 61}, {63, 46}}).grown(3);
     c.fill(play.moved({0, 2}), Rgba(0, 0.15f, 0, 0.4f));
     c.fill(play, palette::white);
 }
