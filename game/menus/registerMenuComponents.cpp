@@ -6,6 +6,10 @@
 #include "SettingMusic.h"
 #include "SoudCheck.h"
 #include "TextureImplete.h"
+#include "CLManager.h"
+#include "bacButton.h"
+#include "buttonunlock.h"
+#include "modeselectionNew.h"
 #include "changeTexture.h"
 #include "platform/runtime/ComponentRegistry.h"
 
@@ -20,6 +24,11 @@ void registerMenuComponents() {
     r.add<SettingMusic>("SettingMusic");
     r.add<MusicOn>("MusicOn");
     r.add<SoudCheck>("SoudCheck");
+    // Mode and level selection, and the small navigation widgets.
+    r.add<modeselectionNew>("modeselectionNew");
+    r.add<CLManager>("CLManager");
+    r.add<bacButton>("bacButton");
+    r.add<buttonunlock>("buttonunlock");
 }
 
 }  // namespace game

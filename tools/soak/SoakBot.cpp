@@ -246,8 +246,6 @@ void SoakBot::press(SceneObject& target) {
 void SoakBot::tapKey(std::string_view key) {
     note("key " + std::string(key));
     game_->pressKey(std::string(key));
-    // The debug key x opens the level list, a scene still to come.
-    if (key == "x") expected_.push_back("LevelSelector");
 }
 
 void SoakBot::holdKey(std::string_view key, bool down) {

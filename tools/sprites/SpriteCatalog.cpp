@@ -662,6 +662,115 @@ void addGarageRecipes(std::vector<SpriteRecipe>& r) {
     r.push_back({"ui/swatch_ring", 128, 128, drawSwatchRing});
 }
 
+// --- mode and level selection -------------------------------------------------------------
+
+// A mode's card: its landscape under a sky, the 4x4 on a crest, framed like the popups.
+void drawModeCard(Canvas& c, bool snow) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const vec2 m(w / 2, h / 2);
+    Shape card = Shape::roundedBox(m, {w / 2 - 8, h / 2 - 8}, 30);
+    dropShadow(c, card, {0, 4}, 0.35f);
+    c.fill(card, palette::ink);
+    Shape inner = card.grown(-7);
+    if (snow) {
+        c.fill(inner, vertical(8, hex(0x5B9BD5), h * 0.7f, palette::iceLight));
+        c.fill(Shape::circle({w * 0.78f, h * 0.26f}, 26).intersected(inner), Rgba(1, 1, 1, 0.85f));
+        c.fill(Shape::ellipse({w * 0.25f, h * 0.78f}, {w * 0.45f, h * 0.3f}).intersected(inner),
+               hex(0xC9E6F5));
+        for (float x : {w * 0.14f, w * 0.24f, w * 0.86f}) {
+            Shape tree = Shape::polygon({{x, h * 0.36f}, {x - 22, h * 0.62f}, {x + 22, h * 0.62f}});
+            c.fill(tree.intersected(inner), hex(0x2E5E4E));
+            c.fill(Shape::polygon({{x, h * 0.36f}, {x - 9, h * 0.47f}, {x + 9, h * 0.47f}}).intersected(inner),
+                   palette::white);
+        }
+        c.fill(Shape::ellipse({w * 0.62f, h * 0.92f}, {w * 0.55f, h * 0.32f}).intersected(inner),
+               vertical(h * 0.6f, palette::white, h, hex(0xBFDDF0)));
+        for (auto [at, r] : {std::pair{vec2(w * 0.4f, h * 0.2f), 14.0f}, {vec2(w * 0.6f, h * 0.36f), 10.0f},
+                             {vec2(w * 0.3f, h * 0.44f), 9.0f}})
+            drawSnowflake(c, at, r, Rgba(1, 1, 1, 0.9f));
+    } else {
+        c.fill(inner, vertical(8, hex(0xB8412E), h * 0.62f, hex(0xFFC56A)));
+        c.fill(Shape::circle({w * 0.72f, h * 0.44f}, 34).intersected(inner), hex(0xFFF0B5));
+        c.fill(Shape::ellipse({w * 0.22f, h * 0.82f}, {w * 0.4f, h * 0.3f}).intersected(inner), hex(0xD7773A));
+        c.fill(Shape::ellipse({w * 0.62f, h * 0.96f}, {w * 0.55f, h * 0.34f}).intersected(inner),
+               vertical(h * 0.62f, palette::sand, h, palette::sandDark));
+    }
+    // The 4x4 on the front crest, as on the title.
+    const vec2 feet(w * 0.56f, h * 0.665f);
+    Shape car = fourByFourBody().minus(fourByFourWindows());
+    for (vec2 wheel : kFourByFourWheels) car = car.united(Shape::circle(wheel, kFourByFourWheelRadius));
+    car = car.scaled({190, 87}, 0.8f).moved(feet - vec2(190, 87)).rotated(feet, -4.0f);
+    c.fill(car.intersected(inner), snow ? hex(0x1B2A3A) : palette::ink);
+    c.fill(Shape::arc({w * 0.3f, h * 0.3f}, w * 0.26f, 200, 240, 4).intersected(inner), Rgba(1, 1, 1, 0.3f));
+}
+
+// The snow card still to be earned: dimmed, with the padlock over it.
+void drawModeCardLocked(Canvas& c) {
+    drawModeCard(c, true);
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    c.fill(Shape::roundedBox({w / 2, h / 2}, {w / 2 - 15, h / 2 - 15}, 23), Rgba(0.08f, 0.1f, 0.16f, 0.35f));
+    drawLock(c, {w / 2, h * 0.4f}, 1.4f, false);
+}
+
+// A level's tile: the top kept clear for its number, the mode's ground along the foot.
+void drawLevelTile(Canvas& c, bool snow) {
+    Shape tile = Shape::roundedBox({80, 78}, {68, 68}, 20);
+    dropShadow(c, tile, {0, 4}, 0.35f);
+    c.fill(tile, palette::ink);
+    Shape inner = tile.grown(-5);
+    if (snow) {
+        c.fill(inner, vertical(10, palette::ice, 150, palette::iceDeep));
+        c.fill(Shape::ellipse({40, 160}, {90, 40}).intersected(inner), palette::iceLight);
+        c.fill(Shape::ellipse({130, 168}, {80, 44}).intersected(inner), palette::white);
+    } else {
+        c.fill(inner, vertical(10, palette::orangeLight, 150, palette::orangeDeep));
+        c.fill(Shape::ellipse({40, 162}, {90, 40}).intersected(inner), palette::sand);
+        c.fill(Shape::ellipse({130, 170}, {80, 44}).intersected(inner), palette::sandDark);
+    }
+    c.fill(Shape::arc({80, 80}, 62, 200, 250, 4).intersected(inner), Rgba(1, 1, 1, 0.4f));
+}
+
+void drawLevelLocked(Canvas& c) {
+    Shape tile = Shape::roundedBox({80, 78}, {68, 68}, 20);
+    dropShadow(c, tile, {0, 4}, 0.35f);
+    c.fill(tile, palette::ink);
+    c.fill(tile.grown(-5), vertical(10, hex(0x5E5248), 150, hex(0x3A312B)));
+    drawLock(c, {80, 114}, 0.55f, false);
+}
+
+// The skip badge: a video to watch, round like the HUD's buttons.
+void drawSkipBadge(Canvas& c) {
+    const vec2 m(48, 46);
+    Shape disc = Shape::circle(m, 36);
+    dropShadow(c, disc, {0, 3}, 0.35f);
+    c.fill(disc, palette::white);
+    c.fill(Shape::circle(m, 31), vertical(14, palette::greenLight, 80, palette::greenDeep));
+    Shape play = Shape::polygon({{40, 31}, {40, 61}, {63, 46}}).grown(3);
+    c.fill(play.moved({0, 2}), Rgba(0, 0.15f, 0, 0.4f));
+    c.fill(play, palette::white);
+}
+
+void drawBack(Canvas& c) {
+    roundButton(c, {64, 63}, 58);
+    Shape arrow = Shape::polygon({{34, 63}, {62, 38}, {62, 88}}).grown(2)
+                      .united(Shape::roundedBox({78, 63}, {20, 9}, 4));
+    c.fill(arrow.moved({0, 2.5f}), Rgba(0.35f, 0.12f, 0.03f, 0.45f));
+    c.fill(arrow, palette::white);
+}
+
+std::vector<SpriteRecipe> levelSelectRecipes() {
+    return {
+        {"ui/mode_desert", 480, 300, [](Canvas& c) { drawModeCard(c, false); }},
+        {"ui/mode_snow", 480, 300, [](Canvas& c) { drawModeCard(c, true); }},
+        {"ui/mode_snow_locked", 480, 300, drawModeCardLocked},
+        {"ui/level_desert", 160, 160, [](Canvas& c) { drawLevelTile(c, false); }},
+        {"ui/level_snow", 160, 160, [](Canvas& c) { drawLevelTile(c, true); }},
+        {"ui/level_locked", 160, 160, drawLevelLocked},
+        {"ui/level_skip_badge", 96, 96, drawSkipBadge},
+        {"ui/back", 128, 128, drawBack},
+    };
+}
+
 std::vector<SpriteRecipe> buildRecipes() {
     std::vector<SpriteRecipe> r = {
         {"ui/coin", 128, 128, drawCoin},
@@ -707,6 +816,7 @@ std::vector<SpriteRecipe> buildRecipes() {
                      [mood](Canvas& c) { drawFace(c, mood); }});
     addGarageRecipes(r);
     for (SpriteRecipe& ad : adRecipes()) r.push_back(std::move(ad));
+    for (SpriteRecipe& sprite : levelSelectRecipes()) r.push_back(std::move(sprite));
     return r;
 }
 
