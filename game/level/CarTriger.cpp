@@ -5,7 +5,7 @@
 #include "GameManager.h"
 #include "LevelManager.h"
 #include "Rotator.h"
-#include "ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "SuccecCamra.h"
 #include "game/state/Keys.h"
 #include "platform/physics/BoxCollider.h"

@@ -7,7 +7,7 @@
 #include "Ground.h"
 #include "LevelManager.h"
 #include "LevelVehicles.h"
-#include "ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "CarTriger.h"
 #include "StartSplrits.h"
 #include "SuccecCamra.h"

@@ -19,7 +19,7 @@
 #include "game/ads/WatchVideo.h"
 #include "game/menus/MusicOn.h"
 #include "game/menus/SettingMusic.h"
-#include "game/level/ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "game/level/SuccecCamra.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"

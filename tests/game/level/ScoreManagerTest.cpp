@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/level/ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "game/registry.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"

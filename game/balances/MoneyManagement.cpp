@@ -2,8 +2,8 @@
 
 #include "BalancePulse.h"
 #include "MenuSound.h"
-#include "game/level/GetScore.h"
-#include "game/level/ScoreManager.h"
+#include "game/balances/GetScore.h"
+#include "game/balances/ScoreManager.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
 #include "game/state/Saturating.h"

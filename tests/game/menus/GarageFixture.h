@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/WatchVideo.h"
-#include "game/garage/InAppCamera.h"
-#include "game/garage/InAppPurchase.h"
-#include "game/garage/MoneyManagement.h"
-#include "game/garage/inappColorsSelection.h"
-#include "game/level/GetScore.h"
-#include "game/level/ScoreManager.h"
+#include "game/menus/InAppCamera.h"
+#include "game/menus/InAppPurchase.h"
+#include "game/balances/MoneyManagement.h"
+#include "game/menus/inappColorsSelection.h"
+#include "game/balances/GetScore.h"
+#include "game/balances/ScoreManager.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"

@@ -2,7 +2,7 @@
 
 #include "InAppCamera.h"
 #include "InAppPurchase.h"
-#include "MoneyManagement.h"
+#include "game/balances/MoneyManagement.h"
 #include "Turntable.h"
 #include "inappColorsSelection.h"
 #include "platform/runtime/ComponentRegistry.h"

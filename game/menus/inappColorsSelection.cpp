@@ -4,11 +4,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "BalancePulse.h"
+#include "game/balances/BalancePulse.h"
 #include "InAppPurchase.h"
-#include "MenuSound.h"
+#include "game/balances/MenuSound.h"
 #include "game/ads/WatchVideo.h"
-#include "game/level/ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "game/menus/TextureImplete.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"

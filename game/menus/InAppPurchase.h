@@ -6,7 +6,7 @@
 
 #include "InAppCamera.h"
 #include "MenuTransition.h"
-#include "MoneyManagement.h"
+#include "game/balances/MoneyManagement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Schema.h"

@@ -1,6 +1,6 @@
 #include "InAppPurchase.h"
 
-#include "MenuSound.h"
+#include "game/balances/MenuSound.h"
 #include "game/ads/WatchVideo.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"
