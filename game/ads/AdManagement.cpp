@@ -133,8 +133,7 @@ void AdManagement::onDestroy() {
     if (instance != this) return;
     instance = nullptr;
     // Unsubscribe only from the SDK we subscribed to, and only while it still runs.
-    if (appStateSdk_ == &AdSdk::current())
-        appStateSdk_->unsubscribeAppState(appStateSubscription_);
+    if (appStateSdk_ == &AdSdk::current()) appStateSdk_->unsubscribeAppState(appStateSubscription_);
     appStateSdk_ = nullptr;
 }
 
@@ -387,7 +386,7 @@ void AdManagement::InitializeNimboAds() {
     VideoNetwork& v = VideoNetwork::current();
     if (v.isInitialized() || !v.isSupported()) return;
     v.initialize(_nimboAdsId, enableTestMode,
-                  static_cast<platform::ads::VideoInitializationListener*>(this));
+                 static_cast<platform::ads::VideoInitializationListener*>(this));
 }
 
 void AdManagement::LoadNonRewardedAd() {
@@ -401,7 +400,8 @@ void AdManagement::loadBanner(std::shared_ptr<BannerView>& slot, const std::stri
                               AdSize size) {
     if (!consentAllowsAds()) return;
     // A view already in the slot is loaded again rather than made anew.
-    if (!slot) slot = AdSdk::current().createBanner(adUnit, size, platform::ads::AdPosition::TopRight);
+    if (!slot)
+        slot = AdSdk::current().createBanner(adUnit, size, platform::ads::AdPosition::TopRight);
     slot->load(AdRequest{});
     slot->hide();
 }

@@ -294,8 +294,7 @@ bool readCheckpoint(Reader& r, const Json& c, const std::string& kt, Span span,
     return true;
 }
 
-bool readCheckpoints(Reader& r, const Json& j, const std::string& at, Span span,
-                     LevelSpec& level) {
+bool readCheckpoints(Reader& r, const Json& j, const std::string& at, Span span, LevelSpec& level) {
     const Json* chains = r.list(j, "checkpoints", at, false);
     if (!chains) return !r.failed();
     if (chains->size() > kMaxChains) {
@@ -347,8 +346,8 @@ bool readCrashSide(Reader& r, const Json& c, const std::string& ct, CrashZone& z
     else if (side == "under" && water)
         z.side = CrashZone::Side::Under;
     else {
-        r.fail(ct + "." + kindKey, "unknown side \"" + side + "\" (left, right, both" +
-                                       (water ? ", under)" : ")"));
+        r.fail(ct + "." + kindKey,
+               "unknown side \"" + side + "\" (left, right, both" + (water ? ", under)" : ")"));
         return false;
     }
     return true;
@@ -388,14 +387,14 @@ bool readCrashes(Reader& r, const Json& j, const std::string& at, Span span, Lev
 }
 
 void readLevel(Reader& r, const Json& j, const std::string& at, LevelSpec& level) {
-    const bool basics =
-        r.object(j, at,
-                 {"seed", "width", "time", "rateUs", "terrain", "track", "coins", "checkpoints",
-                  "crash"}) &&
-        r.integer(j, "seed", at, level.seed, 0, 1 << 30, true) &&
-        r.num(j, "width", at, level.width, LevelDescription::kMinWidth,
-              LevelDescription::kMaxWidth, true) &&
-        r.num(j, "time", at, level.time, 1, 3600, true) && r.boolean(j, "rateUs", at, level.rateUs);
+    const bool basics = r.object(j, at,
+                                 {"seed", "width", "time", "rateUs", "terrain", "track", "coins",
+                                  "checkpoints", "crash"}) &&
+                        r.integer(j, "seed", at, level.seed, 0, 1 << 30, true) &&
+                        r.num(j, "width", at, level.width, LevelDescription::kMinWidth,
+                              LevelDescription::kMaxWidth, true) &&
+                        r.num(j, "time", at, level.time, 1, 3600, true) &&
+                        r.boolean(j, "rateUs", at, level.rateUs);
     if (!basics || !readTerrain(r, j, at, level.terrain) || !readTrack(r, j, at, level)) return;
     const Span span{LevelDescription::kStartAt + 6, level.length() - 4};
     readCoins(r, j, at, span, level) && readCheckpoints(r, j, at, span, level) &&

@@ -33,7 +33,8 @@ constexpr float kLongestPiece = 5 * kPieceLength;
 constexpr float kStraightHeading = 0.02f;
 constexpr float kLevelRise = 1;
 constexpr float kShortestPiece = 0.5f;
-constexpr int kHeightSamples = 4;  // intervals a piece is sampled in for its lowest and highest road
+constexpr int kHeightSamples =
+    4;  // intervals a piece is sampled in for its lowest and highest road
 // A drop's volume starts this far past the shoulder, so wheels over the edge do not trip it;
 // every volume ends this far inside the pit's far edge.
 constexpr float kCliffMargin = 2;
@@ -43,7 +44,7 @@ constexpr float kPitInset = 1;
 constexpr float kWaterTrip = 0.5f;
 constexpr float kCliffTrip = 2.5f;
 constexpr float kBelowFloor = 1;
-constexpr float kPieceOverlap = 0.5f;  // pieces run this much longer, so no gap opens between two
+constexpr float kPieceOverlap = 0.5f;   // pieces run this much longer, so no gap opens between two
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
 constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
 constexpr float kBarrierHeight = 2.5f;  // over the road where it stands
@@ -362,9 +363,8 @@ struct Zone {
                 const float inner =
                     under ? 0 : shoulder + (water ? TrackTerrain::kWaterEdge : kCliffMargin);
                 const float outer = shoulder + TrackTerrain::kPitWidth - kPitInset;
-                const float bed = water ? (under ? TrackTerrain::kWaterBedUnder
-                                                 : TrackTerrain::kWaterBed)
-                                        : 0.0f;
+                const float bed =
+                    water ? (under ? TrackTerrain::kWaterBedUnder : TrackTerrain::kWaterBed) : 0.0f;
                 const float floor = low - z.depth - bed;
                 const float top = high - z.depth + (water ? kWaterTrip : kCliffTrip);
                 std::vector<float> sides;
@@ -387,13 +387,13 @@ struct Zone {
                     const glm::vec3 at(centre.x, (floor - kBelowFloor + top) / 2, centre.z);
                     Json children = Json::array();
                     if (water) {
-                        children.push_back(Json{
-                            {"name", "Surface"},
-                            {"position", vec({0, top - kWaterTrip - at.y, 0})},
-                            // As long as the road: longer, the see-through pieces overlap.
-                            {"components",
-                             Json::array({renderer("plane", {size.x, 1, step + kPieceOverlap},
-                                                   d.materials.water, false)})}});
+                        children.push_back(
+                            Json{{"name", "Surface"},
+                                 {"position", vec({0, top - kWaterTrip - at.y, 0})},
+                                 // As long as the road: longer, the see-through pieces overlap.
+                                 {"components",
+                                  Json::array({renderer("plane", {size.x, 1, step + kPieceOverlap},
+                                                        d.materials.water, false)})}});
                     }
                     Json piece{
                         {"name", (water ? "Water" : "Drop") + twoDigits(++n)},

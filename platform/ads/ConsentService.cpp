@@ -143,10 +143,10 @@ void ConsentService::showForm(bool privacyOptions, Completion completion) {
             });
         });
     if (!shown) {
-        const AdError error = network_.isIdle()
-                                  ? AdError{AdErrorCode::Internal, "No ad service is running"}
-                                  : AdError{AdErrorCode::AlreadyShowing,
-                                            "Another form or ad is on screen"};
+        const AdError error =
+            network_.isIdle()
+                ? AdError{AdErrorCode::Internal, "No ad service is running"}
+                : AdError{AdErrorCode::AlreadyShowing, "Another form or ad is on screen"};
         network_.post([shared, error] {
             if (*shared) (*shared)(error);
         });

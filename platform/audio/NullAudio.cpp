@@ -10,7 +10,7 @@ VoiceId NullAudio::play(std::shared_ptr<const AudioClip> clip, float volume, boo
     if (!clip) return 0;
     const VoiceId id = next_++;
     if (next_ == 0) next_ = 1;
-    PlayRecord r{clip->name().name, volume, loop, Time::get().unscaledTime(),
+    PlayRecord r{clip->name().name,        volume, loop, Time::get().unscaledTime(),
                  Time::get().frameCount(), id};
     plays_.push_back(std::move(r));
     const double length = clip->length();

@@ -36,7 +36,9 @@ void PrintTo(const AbsentCase& c, std::ostream* os) {
 class VideoAsker : public platform::Component {
 public:
     std::vector<std::string> outcomes;
-    void ask() { WatchVideo::WatchRewardedVideo(this, &VideoAsker::watched, &VideoAsker::notWatched); }
+    void ask() {
+        WatchVideo::WatchRewardedVideo(this, &VideoAsker::watched, &VideoAsker::notWatched);
+    }
     void watched() { outcomes.push_back("watched"); }
     void notWatched() { outcomes.push_back("not watched"); }
 };
@@ -99,7 +101,9 @@ TEST_P(AbsentService, TheGamePathRunsAndTakesItsNotAvailableBranch) {
             ads().ShowInterstitialLoading();
             break;
         case Path::PrivacyOptions:
-            runtime.find("AdService")->getComponent<PelionConsentController>()->OpenPrivacyOptions();
+            runtime.find("AdService")
+                ->getComponent<PelionConsentController>()
+                ->OpenPrivacyOptions();
             EXPECT_FALSE(ads()._consentController->CanRequestAds());
             break;
     }

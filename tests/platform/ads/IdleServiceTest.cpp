@@ -34,7 +34,9 @@ struct IdleCase {
     const char* heard;
 };
 
-std::string errorOrOk(const std::optional<AdError>& e) { return e ? "error" : "ok"; }
+std::string errorOrOk(const std::optional<AdError>& e) {
+    return e ? "error" : "ok";
+}
 
 const IdleCase kIdleCases[] = {
     {"Initialize",
