@@ -185,6 +185,14 @@ void readSegment(Reader& r, const Json& j, const std::string& at, TrackSegment& 
                                  " %)");
 }
 
+// Fails when a list holds more `noun` than a level may ask for.
+bool tooMany(Reader& r, const std::string& where, size_t count, size_t most, const char* noun) {
+    if (count <= most) return false;
+    r.fail(where,
+           "has " + std::to_string(count) + " " + noun + "; at most " + std::to_string(most));
+    return true;
+}
+
 // Where things along the track may sit: between the start and the finish, clear of both.
 struct Span {
     double lo, hi;
@@ -257,11 +265,7 @@ bool readCoinGroup(Reader& r, const Json& c, const std::string& ct, const LevelS
 
 bool readCoins(Reader& r, const Json& j, const std::string& at, Span span, LevelSpec& level) {
     if (const Json* coins = r.list(j, "coins", at, false)) {
-        if (coins->size() > kMaxCoinGroups) {
-            r.fail(at + ".coins", "has " + std::to_string(coins->size()) + " groups; at most " +
-                                      std::to_string(kMaxCoinGroups));
-            return false;
-        }
+        if (tooMany(r, at + ".coins", coins->size(), kMaxCoinGroups, "groups")) return false;
         for (size_t i = 0; i < coins->size(); ++i) {
             CoinGroup g;
             if (!readCoinGroup(r, (*coins)[i], indexed(at, "coins", i), level, span, g))
@@ -297,11 +301,7 @@ bool readCheckpoint(Reader& r, const Json& c, const std::string& kt, Span span,
 bool readCheckpoints(Reader& r, const Json& j, const std::string& at, Span span, LevelSpec& level) {
     const Json* chains = r.list(j, "checkpoints", at, false);
     if (!chains) return !r.failed();
-    if (chains->size() > kMaxChains) {
-        r.fail(at + ".checkpoints", "has " + std::to_string(chains->size()) + " chains; at most " +
-                                        std::to_string(kMaxChains));
-        return false;
-    }
+    if (tooMany(r, at + ".checkpoints", chains->size(), kMaxChains, "chains")) return false;
     for (size_t i = 0; i < chains->size(); ++i) {
         const std::string ct = indexed(at, "checkpoints", i);
         const Json& chain = (*chains)[i];
@@ -309,11 +309,7 @@ bool readCheckpoints(Reader& r, const Json& j, const std::string& at, Span span,
             r.fail(ct, "expected a list of checkpoints");
             return false;
         }
-        if (chain.size() > kMaxCheckpoints) {
-            r.fail(ct, "has " + std::to_string(chain.size()) + " checkpoints; at most " +
-                           std::to_string(kMaxCheckpoints));
-            return false;
-        }
+        if (tooMany(r, ct, chain.size(), kMaxCheckpoints, "checkpoints")) return false;
         std::vector<CheckpointSpec> specs;
         for (size_t k = 0; k < chain.size(); ++k) {
             const std::string kt = ct + "[" + std::to_string(k) + "]";
@@ -373,11 +369,7 @@ bool readCrashZone(Reader& r, const Json& c, const std::string& ct, Span span, C
 bool readCrashes(Reader& r, const Json& j, const std::string& at, Span span, LevelSpec& level) {
     const Json* crashes = r.list(j, "crash", at, false);
     if (!crashes) return !r.failed();
-    if (crashes->size() > kMaxCrashZones) {
-        r.fail(at + ".crash", "has " + std::to_string(crashes->size()) + " zones; at most " +
-                                  std::to_string(kMaxCrashZones));
-        return false;
-    }
+    if (tooMany(r, at + ".crash", crashes->size(), kMaxCrashZones, "zones")) return false;
     for (size_t i = 0; i < crashes->size(); ++i) {
         CrashZone z;
         if (!readCrashZone(r, (*crashes)[i], indexed(at, "crash", i), span, z)) return false;
@@ -443,9 +435,7 @@ std::optional<LevelDescription> LevelDescription::parse(std::string_view fileNam
         }
         if (const Json* levels = r.failed() ? nullptr : r.list(root, "levels", "", true)) {
             if (levels->empty()) r.fail("levels", "no levels");
-            if (levels->size() > kMaxLevels)
-                r.fail("levels", "has " + std::to_string(levels->size()) + " levels; at most " +
-                                     std::to_string(kMaxLevels));
+            tooMany(r, "levels", levels->size(), kMaxLevels, "levels");
             for (size_t i = 0; i < levels->size() && !r.failed(); ++i) {
                 LevelSpec level;
                 readLevel(r, (*levels)[i], "levels[" + std::to_string(i) + "]", level);
