@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: play test build asan clang fuzz bench validate soak kill format clean
+.PHONY: play test build asan clang fuzz bench validate soak kill format check-house clean
 
 build:
 	@PRESET=$(PRESET) tools/build
@@ -37,7 +37,10 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@git ls-files '*.h' '*.cpp' | xargs clang-format-14 --style=file -i
+
+check-house:
+	tools/check-house
 
 clean:
 	rm -rf build

@@ -34,13 +34,6 @@ using platform::os::Os;
 
 namespace {
 
-AdSdk* sdk() {
-    return AdSdk::hasCurrent() ? &AdSdk::current() : nullptr;
-}
-VideoNetwork* videoNetwork() {
-    return VideoNetwork::hasCurrent() ? &VideoNetwork::current() : nullptr;
-}
-
 struct StringSetting {
     std::string_view key;
     std::string* value;
@@ -118,14 +111,10 @@ void AdManagement::onCreate() {
 void AdManagement::onStart() {
     readSettings();
     Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
-    if (AdSdk* s = sdk()) {
-        s->setRaiseEventsOnMainThread(true);
-        appStateSdk_ = s;
-        appStateSubscription_ =
-            s->subscribeAppState(guarded(this, &AdManagement::OnAppStateChanged));
-    } else {
-        Log::warning("AdManagement: no ad SDK is running; the game runs without ads");
-    }
+    AdSdk& s = AdSdk::current();
+    s.setRaiseEventsOnMainThread(true);
+    appStateSdk_ = &s;
+    appStateSubscription_ = s.subscribeAppState(guarded(this, &AdManagement::OnAppStateChanged));
     if (state::isSet(state::kRemoveAds))
         RemoveAdsComplete = true;
     platform::Runtime::current().dontDestroyOnLoad(object());
@@ -144,8 +133,7 @@ void AdManagement::onDestroy() {
     if (instance != this) return;
     instance = nullptr;
     // Unsubscribe only from the SDK we subscribed to, and only while it still runs.
-    if (appStateSdk_ && AdSdk::hasCurrent() && &AdSdk::current() == appStateSdk_)
-        appStateSdk_->unsubscribeAppState(appStateSubscription_);
+    if (appStateSdk_ == &AdSdk::current()) appStateSdk_->unsubscribeAppState(appStateSubscription_);
     appStateSdk_ = nullptr;
 }
 
@@ -195,7 +183,7 @@ bool AdManagement::consentAllowsAds() const {
     if (!consent) consent = ownConsentController();
     if (consent) return consent->CanRequestAds();
     // Without a consent component, ask the consent service itself: the same answer.
-    return sdk() && sdk()->consent().canRequestAds();
+    return AdSdk::current().consent().canRequestAds();
 }
 
 // --- show and hide ---
@@ -239,7 +227,7 @@ void AdManagement::ShowInterstitialLoading() {
 }
 
 void AdManagement::ShowNonRewardedAd() {
-    if (VideoNetwork* v = videoNetwork()) v->show(_nimboAdsVideoPlacement, this);
+    VideoNetwork::current().show(_nimboAdsVideoPlacement, this);
 }
 
 void AdManagement::ShowSmallBanner() {
@@ -376,18 +364,14 @@ void AdManagement::InitializeAds() {
     if (!IsInternetConnection() || isAdInitialized || RemoveAdsComplete) return;
     // Never start the SDK without consent, whoever asks (the gates of a later show call too).
     if (!consentAllowsAds()) return;
-    AdSdk* s = sdk();
-    if (!s) return;
-    s->initialize(guarded(this, &AdManagement::HandleInitCompleteAction));
+    AdSdk::current().initialize(guarded(this, &AdManagement::HandleInitCompleteAction));
     InitializeNimboAds();
     isAdInitialized = true;
 }
 
 void AdManagement::HandleInitCompleteAction(const platform::ads::InitializationStatus&) {
     Log::info("Ads Initialization complete.");
-    AdSdk* s = sdk();
-    if (!s) return;
-    s->runInNextFrame(guarded(this, [](AdManagement& self) {
+    AdSdk::current().runInNextFrame(guarded(this, [](AdManagement& self) {
         self.LoadAppOpenAd();
         self.LoadSmallBannerAd();
         self.LoadLargeBannerAd();
@@ -399,25 +383,25 @@ void AdManagement::HandleInitCompleteAction(const platform::ads::InitializationS
 }
 
 void AdManagement::InitializeNimboAds() {
-    VideoNetwork* v = videoNetwork();
-    if (!v || v->isInitialized() || !v->isSupported()) return;
-    v->initialize(_nimboAdsId, enableTestMode,
-                  static_cast<platform::ads::VideoInitializationListener*>(this));
+    VideoNetwork& v = VideoNetwork::current();
+    if (v.isInitialized() || !v.isSupported()) return;
+    v.initialize(_nimboAdsId, enableTestMode,
+                 static_cast<platform::ads::VideoInitializationListener*>(this));
 }
 
 void AdManagement::LoadNonRewardedAd() {
-    if (VideoNetwork* v = videoNetwork())
-        v->load(_nimboAdsVideoPlacement, static_cast<platform::ads::VideoLoadListener*>(this));
+    VideoNetwork::current().load(_nimboAdsVideoPlacement,
+                                 static_cast<platform::ads::VideoLoadListener*>(this));
 }
 
 // --- loads ---
 
 void AdManagement::loadBanner(std::shared_ptr<BannerView>& slot, const std::string& adUnit,
                               AdSize size) {
-    AdSdk* s = sdk();
-    if (!s || !consentAllowsAds()) return;
+    if (!consentAllowsAds()) return;
     // A view already in the slot is loaded again rather than made anew.
-    if (!slot) slot = s->createBanner(adUnit, size, platform::ads::AdPosition::TopRight);
+    if (!slot)
+        slot = AdSdk::current().createBanner(adUnit, size, platform::ads::AdPosition::TopRight);
     slot->load(AdRequest{});
     slot->hide();
 }

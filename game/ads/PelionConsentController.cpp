@@ -26,8 +26,7 @@ void PelionConsentController::describe(platform::Schema<PelionConsentController>
 }
 
 ConsentStatus PelionConsentController::status() const {
-    return AdSdk::hasCurrent() ? AdSdk::current().consent().consentStatus()
-                               : ConsentStatus::NotYetDetermined;
+    return AdSdk::current().consent().consentStatus();
 }
 
 bool PelionConsentController::CanRequestAds() const {
@@ -42,10 +41,6 @@ void PelionConsentController::onUpdate() {
 }
 
 void PelionConsentController::GatherConsent(ConsentCompletion onComplete) {
-    if (!AdSdk::hasCurrent()) {
-        if (onComplete) onComplete(std::string("no ad SDK is running"));
-        return;
-    }
     const platform::ads::ConsentRequestParameters parameters{
         /*tagUnderAgeOfConsent=*/false, platform::ads::DebugGeography::Disabled, {}};
     auto answered = [onComplete = std::move(onComplete)](PelionConsentController& self,
@@ -56,7 +51,6 @@ void PelionConsentController::GatherConsent(ConsentCompletion onComplete) {
         }
         if (self.status() == ConsentStatus::Required) {
             if (GameLoad::Instance) GameLoad::Instance->ShowConsentLoading();
-            if (!AdSdk::hasCurrent()) return;
             // Without an error the per-frame check carries on once consent is obtained.
             AdSdk::current().consent().loadAndShowConsentFormIfRequired(
                 guarded(&self, [](PelionConsentController& c, std::optional<AdError> formError) {
@@ -95,7 +89,6 @@ void PelionConsentController::LoadGame() {
 }
 
 void PelionConsentController::OpenPrivacyOptions() {
-    if (!AdSdk::hasCurrent()) return;
     AdSdk::current().consent().showPrivacyOptionsForm(
         guarded(this, [](PelionConsentController& self, std::optional<AdError>) {
             if (!AdManagement::instance) return;

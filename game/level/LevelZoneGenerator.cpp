@@ -25,7 +25,26 @@ constexpr float kCoinHeight = 1.0f;  // about the chassis' centre over the road
 constexpr float kCoinSize = 1.8f;
 constexpr float kGateHeight = 6;  // triggers tall enough to enclose the chassis
 constexpr float kGateDepth = 3;
-constexpr float kPieceLength = 8;  // crash volumes follow bends in pieces this long
+// Crash volumes follow bends in pieces this long, and run up to kLongestPiece pieces as one
+// where the road stays straight (turning less than kStraightHeading radians) and level (rising
+// less than kLevelRise metres). A zone's last stretch shorter than kShortestPiece gets no piece.
+constexpr float kPieceLength = 8;
+constexpr float kLongestPiece = 5 * kPieceLength;
+constexpr float kStraightHeading = 0.02f;
+constexpr float kLevelRise = 1;
+constexpr float kShortestPiece = 0.5f;
+constexpr int kHeightSamples =
+    4;  // intervals a piece is sampled in for its lowest and highest road
+// A drop's volume starts this far past the shoulder, so wheels over the edge do not trip it;
+// every volume ends this far inside the pit's far edge.
+constexpr float kCliffMargin = 2;
+constexpr float kPitInset = 1;
+// The volume's top: over water this far above the surface (a splash), in a drop this far
+// above its floor (the car lies there); it reaches this far below the pit's floor.
+constexpr float kWaterTrip = 0.5f;
+constexpr float kCliffTrip = 2.5f;
+constexpr float kBelowFloor = 1;
+constexpr float kPieceOverlap = 0.5f;   // pieces run this much longer, so no gap opens between two
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
 constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
 constexpr float kBarrierHeight = 2.5f;  // over the road where it stands
@@ -318,12 +337,14 @@ struct Zone {
         for (const CrashZone& z : level.crashes) {
             // Long pieces where the road runs straight, short ones where it bends.
             std::vector<float> cuts{z.from};
-            while (cuts.back() < z.to - 0.5f) {
+            while (cuts.back() < z.to - kShortestPiece) {
                 const float s0 = cuts.back();
                 float len = kPieceLength;
-                while (len < 5 * kPieceLength && s0 + len < z.to &&
-                       std::abs(layout.at(s0 + len).heading - layout.at(s0).heading) < 0.02f &&
-                       std::abs(layout.at(s0 + len).position.y - layout.at(s0).position.y) < 1)
+                while (len < kLongestPiece && s0 + len < z.to &&
+                       std::abs(layout.at(s0 + len).heading - layout.at(s0).heading) <
+                           kStraightHeading &&
+                       std::abs(layout.at(s0 + len).position.y - layout.at(s0).position.y) <
+                           kLevelRise)
                     len += kPieceLength;
                 cuts.push_back(std::min(s0 + len, z.to));
             }
@@ -331,17 +352,21 @@ struct Zone {
                 const float s0 = cuts[p], step = cuts[p + 1] - cuts[p];
                 const TrackSample mid = layout.at(s0 + step / 2);
                 float low = 1e30f, high = -1e30f;
-                for (float s = s0; s <= s0 + step + 0.01f; s += step / 4) {
+                for (float s = s0; s <= s0 + step + 0.01f; s += step / kHeightSamples) {
                     low = std::min(low, layout.at(s).position.y);
                     high = std::max(high, layout.at(s).position.y);
                 }
                 // The pit runs out from the shoulder; under a bridge it spans the whole gap.
                 const bool under = z.side == CrashZone::Side::Under;
                 const bool water = z.kind == CrashZone::Kind::Water;
-                const float inner = under ? 0 : half + TrackTerrain::kBank + (water ? 0.5f : 2.0f);
-                const float outer = half + TrackTerrain::kBank + TrackTerrain::kPitWidth - 1;
-                const float floor = low - z.depth - (water ? (under ? 2.0f : 1.5f) : 0.0f);
-                const float top = water ? high - z.depth + 0.5f : high - z.depth + 2.5f;
+                const float shoulder = half + TrackTerrain::kBank;
+                const float inner =
+                    under ? 0 : shoulder + (water ? TrackTerrain::kWaterEdge : kCliffMargin);
+                const float outer = shoulder + TrackTerrain::kPitWidth - kPitInset;
+                const float bed =
+                    water ? (under ? TrackTerrain::kWaterBedUnder : TrackTerrain::kWaterBed) : 0.0f;
+                const float floor = low - z.depth - bed;
+                const float top = high - z.depth + (water ? kWaterTrip : kCliffTrip);
                 std::vector<float> sides;
                 if (under) sides = {0};
                 if (z.side == CrashZone::Side::Left || z.side == CrashZone::Side::Both)
@@ -355,18 +380,20 @@ struct Zone {
                     const float across = under ? 2 * outer : outer - inner;
                     const float offset = under ? 0 : sign * (inner + outer) / 2;
                     const bool outside = under || sign * turn < 0;
-                    const float length = step + (outside ? outer * std::abs(turn) : 0.0f) + 0.5f;
-                    const glm::vec3 size(across, top - floor + 1, length);
+                    const float length =
+                        step + (outside ? outer * std::abs(turn) : 0.0f) + kPieceOverlap;
+                    const glm::vec3 size(across, top - floor + kBelowFloor, length);
                     const glm::vec3 centre = mid.position + TrackLayout::side(mid.heading) * offset;
-                    const glm::vec3 at(centre.x, (floor - 1 + top) / 2, centre.z);
+                    const glm::vec3 at(centre.x, (floor - kBelowFloor + top) / 2, centre.z);
                     Json children = Json::array();
                     if (water) {
-                        children.push_back(Json{
-                            {"name", "Surface"},
-                            {"position", vec({0, top - 0.5f - at.y, 0})},
-                            // As long as the road: longer, the see-through pieces overlap.
-                            {"components", Json::array({renderer("plane", {size.x, 1, step + 0.5f},
-                                                                 d.materials.water, false)})}});
+                        children.push_back(
+                            Json{{"name", "Surface"},
+                                 {"position", vec({0, top - kWaterTrip - at.y, 0})},
+                                 // As long as the road: longer, the see-through pieces overlap.
+                                 {"components",
+                                  Json::array({renderer("plane", {size.x, 1, step + kPieceOverlap},
+                                                        d.materials.water, false)})}});
                     }
                     Json piece{
                         {"name", (water ? "Water" : "Drop") + twoDigits(++n)},

@@ -280,11 +280,11 @@ TrackTerrain::TrackTerrain(const LevelSpec& level, const TrackLayout& layout) {
                     }
                 } else if (zone.side == CrashZone::Side::Under) {
                     if (d < outer) {
-                        h = q.y - zone.depth - 2;
+                        h = q.y - zone.depth - kWaterBedUnder;
                         crash_[i] = 1;
                     }
-                } else if (d > halfWidth + kBank + 0.5f && d < outer) {
-                    h = q.y - zone.depth - 1.5f;
+                } else if (d > halfWidth + kBank + kWaterEdge && d < outer) {
+                    h = q.y - zone.depth - kWaterBed;
                     crash_[i] = 1;
                 }
             }

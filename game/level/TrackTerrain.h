@@ -24,6 +24,11 @@ public:
     static constexpr float kBank = 5;         // the road's shoulders slope this far out...
     static constexpr float kBankDrop = 0.9f;  // ...and this far down
     static constexpr float kPitWidth = 26;    // how far out a crash zone reaches
+    // Water beside the road starts this far past the shoulder; its bed lies this much deeper
+    // than the zone's depth (the surface), and deeper still under a bridge.
+    static constexpr float kWaterEdge = 0.5f;
+    static constexpr float kWaterBed = 1.5f;
+    static constexpr float kWaterBedUnder = 2;
     static constexpr float kRidgeRise = 24;   // a ridge stands at least this high over its foot
     static constexpr float kGrade = 1.4f;     // off the road, metres of track gained per metre
     static constexpr float kBoulderSize = 9;  // footprint of a boulder, across and along

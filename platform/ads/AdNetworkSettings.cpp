@@ -12,6 +12,20 @@
 
 namespace platform::ads {
 
+AdNetworkSettings AdNetworkSettings::idle() {
+    AdNetworkSettings s;
+    for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedInterstitial,
+                       AdFormat::AppOpen, AdFormat::Video})
+        s.fill(f) = FillRule::never();
+    s.testUnitsAlwaysFill = false;
+    s.showFailure = FillRule::always();
+    s.consentUpdateError = true;
+    s.consentFormError = true;
+    s.videoSupported = false;
+    s.videoInitializationFails = true;
+    return s;
+}
+
 namespace {
 
 std::string trim(std::string_view s) {

@@ -117,6 +117,10 @@ struct AdNetworkSettings {
     const FillRule& fill(AdFormat format) const;
     double countdown(AdFormat format) const;
 
+    // What an ad service that is not there answers: nothing fills, every show and form fails,
+    // the video network is unsupported and cannot start.
+    static AdNetworkSettings idle();
+
     // Sets one key from text. Returns an error message for an unknown key or a bad value (and
     // changes nothing then), empty on success.
     std::optional<std::string> set(std::string_view key, std::string_view value);

@@ -1,8 +1,5 @@
 #include "AdSdk.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/runtime/Runtime.h"
 
 namespace platform::ads {
@@ -12,18 +9,17 @@ AdSdk::AdSdk(Runtime& runtime, AdNetworkSettings settings)
 
 AdSdk::~AdSdk() = default;
 
+AdSdk::AdSdk(Unlisted u)
+    : CurrentInstance(u), network_(SimulatedNetwork::Idle{}), consent_(network_) {}
+
 AdSdk& AdSdk::current() {
-    AdSdk* sdk = currentOrNull();
-    if (!sdk) {
-        std::fprintf(stderr,
-                     "No ad service is running: AdSdk::current() called before the app made one\n");
-        std::abort();
-    }
-    return *sdk;
+    if (AdSdk* sdk = currentOrNull()) return *sdk;
+    return idle();
 }
 
-bool AdSdk::hasCurrent() {
-    return currentOrNull() != nullptr;
+AdSdk& AdSdk::idle() {
+    static AdSdk none{Unlisted{}};
+    return none;
 }
 
 void AdSdk::setRaiseEventsOnMainThread(bool value) {
@@ -56,6 +52,10 @@ void AdSdk::notifyAppState(AppState state) {
 
 void AdSdk::initialize(std::function<void(const InitializationStatus&)> completion) {
     network_.calls().record("initialize");
+    if (network_.isIdle()) {
+        if (completion) completion(InitializationStatus{false, "No ad service is running"});
+        return;
+    }
     network_.post(
         [this, completion = std::move(completion)] {
             initialized_ = true;

@@ -36,10 +36,11 @@ public:
     AdSdk(const AdSdk&) = delete;
     AdSdk& operator=(const AdSdk&) = delete;
 
-    // The live instance (the newest one made); current() aborts with a message when there is
-    // none, so check hasCurrent() where that can happen.
+    // The live instance (the newest one made); with none, idle(): an ad service that is never
+    // ready. It fills nothing, shows nothing, never starts, and reports each of these through
+    // the usual completions and failure handlers, at once.
     static AdSdk& current();
-    static bool hasCurrent();
+    static AdSdk& idle();
 
     // The option that raises ad events on the main thread. The stand-in always delivers on the
     // main thread; the call is recorded (setOption.mainThreadEvents).
@@ -73,6 +74,8 @@ public:
     const AdCallLog& calls() const { return network_.calls(); }
 
 private:
+    explicit AdSdk(Unlisted);
+
     SimulatedNetwork network_;
     ConsentService consent_;
     bool mainThreadEvents_ = false;

@@ -50,7 +50,7 @@ bool BannerView::isVisible() const {
 }
 
 void BannerView::load(const AdRequest&) {
-    if (destroyed_ || !AdSdk::hasCurrent()) return;
+    if (destroyed_) return;
     auto& net = AdSdk::current().network();
     net.calls().record("banner.load", adUnit_);
     std::weak_ptr<BannerView> self = weak_from_this();
@@ -94,21 +94,21 @@ void BannerView::finishLoad(std::optional<AdError> error, int generation) {
 
 void BannerView::show() {
     if (destroyed_) return;
-    if (AdSdk::hasCurrent()) AdSdk::current().network().calls().record("banner.show", adUnit_);
+    AdSdk::current().network().calls().record("banner.show", adUnit_);
     wantVisible_ = true;
     refreshPanel();
 }
 
 void BannerView::hide() {
     if (destroyed_) return;
-    if (AdSdk::hasCurrent()) AdSdk::current().network().calls().record("banner.hide", adUnit_);
+    AdSdk::current().network().calls().record("banner.hide", adUnit_);
     wantVisible_ = false;
     refreshPanel();
 }
 
 void BannerView::destroy() {
     if (destroyed_) return;
-    if (AdSdk::hasCurrent()) AdSdk::current().network().calls().record("banner.destroy", adUnit_);
+    AdSdk::current().network().calls().record("banner.destroy", adUnit_);
     destroyed_ = true;
     loaded_ = false;
     if (SceneObject* p = panel_.get())
@@ -138,7 +138,6 @@ void BannerView::refreshPanel() {
 }
 
 void BannerView::makePanel() {
-    if (!AdSdk::hasCurrent()) return;
     auto& net = AdSdk::current().network();
     SceneObject& p = net.bannerLayer().createChild("Banner" + std::to_string(number_));
     p.setActive(false);

@@ -142,11 +142,15 @@ void ConsentService::showForm(bool privacyOptions, Completion completion) {
                 if (*shared) (*shared)(error);
             });
         });
-    if (!shown)
-        network_.post([shared] {
-            if (*shared)
-                (*shared)(AdError{AdErrorCode::AlreadyShowing, "Another form or ad is on screen"});
+    if (!shown) {
+        const AdError error =
+            network_.isIdle()
+                ? AdError{AdErrorCode::Internal, "No ad service is running"}
+                : AdError{AdErrorCode::AlreadyShowing, "Another form or ad is on screen"};
+        network_.post([shared, error] {
+            if (*shared) (*shared)(error);
         });
+    }
 }
 
 }  // namespace platform::ads

@@ -21,7 +21,7 @@ struct ConsentRequestParameters {
 };
 
 // The user-consent service: AdSdk::current().consent(). Completions run once, on the main
-// thread, in a later frame, never inside the call.
+// thread, in a later frame, never inside the call (the idle service's fail at once).
 //
 // The status starts at consent.statusAtStart. The update turns NotYetDetermined into Required
 // (the simulated player lives where consent is asked for) and leaves a known status alone.

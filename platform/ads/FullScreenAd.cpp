@@ -27,15 +27,14 @@ FullScreenAd::FullScreenAd(AdFormat format, std::string adUnit)
 FullScreenAd::~FullScreenAd() = default;
 
 bool FullScreenAd::canShowAd() const {
-    return loaded_ && !used_ && !destroyed_ && AdSdk::hasCurrent();
+    // An ad its service outlived cannot show on the idle one.
+    return loaded_ && !used_ && !destroyed_ && !AdSdk::current().network().isIdle();
 }
 
 void FullScreenAd::destroy() {
-    if (AdSdk::hasCurrent()) {
-        auto& net = AdSdk::current().network();
-        net.calls().record(callName(format_, "destroy"), adUnit_);
-        if (showing_) net.dismiss(format_, adUnit_);
-    }
+    auto& net = AdSdk::current().network();
+    net.calls().record(callName(format_, "destroy"), adUnit_);
+    if (showing_) net.dismiss(format_, adUnit_);
     showing_ = false;
     destroyed_ = true;
     closed_.clear();
@@ -72,11 +71,6 @@ void FullScreenAd::unsubscribe(int id) {
 }
 
 void FullScreenAd::startLoad(std::shared_ptr<FullScreenAd> ad, LoadDone done) {
-    if (!AdSdk::hasCurrent()) {
-        Log::error("Ads: " + callName(ad->format_, "load") + " of '" + ad->adUnit_ +
-                   "' with no ad service running; it never completes");
-        return;
-    }
     auto& net = AdSdk::current().network();
     net.calls().record(callName(ad->format_, "load"), ad->adUnit_);
     std::optional<AdError> error;
@@ -100,7 +94,6 @@ void FullScreenAd::startLoad(std::shared_ptr<FullScreenAd> ad, LoadDone done) {
 }
 
 void FullScreenAd::raiseShowFailed(AdError error) {
-    if (!AdSdk::hasCurrent()) return;
     Log::info("Ads: " + callName(format_, "show") + " of '" + adUnit_ +
               "' failed: " + error.message);
     auto self = weak_from_this().lock();
@@ -111,10 +104,6 @@ void FullScreenAd::raiseShowFailed(AdError error) {
 }
 
 void FullScreenAd::present(std::function<void(const Reward&)> onReward) {
-    if (!AdSdk::hasCurrent()) {
-        Log::warning("Ads: " + callName(format_, "show") + " with no ad service running");
-        return;
-    }
     auto& net = AdSdk::current().network();
     net.calls().record(callName(format_, "show"), adUnit_);
     if (destroyed_) return;

@@ -44,6 +44,7 @@ std::string_view panelName(AdFormat format) {
 // --- AdCallLog ---
 
 void AdCallLog::record(std::string call, std::string adUnit) {
+    if (!recording_) return;
     calls_.push_back({std::move(call), std::move(adUnit)});
 }
 
@@ -65,7 +66,15 @@ SimulatedNetwork::SimulatedNetwork(Runtime& runtime, AdNetworkSettings settings)
     runtime_.addSystem(*this);
 }
 
+SimulatedNetwork::SimulatedNetwork(Idle)
+    : runtime_(Runtime::idle()),
+      idle_(true),
+      settings_(AdNetworkSettings::idle()),
+      calls_(false),
+      mainThread_(std::this_thread::get_id()) {}
+
 SimulatedNetwork::~SimulatedNetwork() {
+    if (idle_) return;
     runtime_.removeSystem(*this);
     if (SceneObject* o = overlay_.get()) runtime_.destroy(*o);
     if (panelUp_ && !panel_.onAnswer) runtime_.time().setHeld(false);
@@ -77,6 +86,11 @@ std::string_view SimulatedNetwork::showing() const {
 
 void SimulatedNetwork::post(std::function<void()> event, bool withLatency) {
     if (!event) return;
+    if (idle_) {
+        // No frame loop will ever deliver it, and nothing is pending that it could overtake.
+        event();
+        return;
+    }
     Pending p;
     p.event = std::move(event);
     if (std::this_thread::get_id() == mainThread_) {
@@ -194,7 +208,7 @@ SceneObject& SimulatedNetwork::makeDialog(bool privacyOptions) {
 }
 
 bool SimulatedNetwork::present(Presentation presentation) {
-    if (panelUp_) return false;
+    if (panelUp_ || idle_) return false;
     panel_ = Panel{};
     panel_.name = std::string(panelName(presentation.format));
     panel_.remaining = std::max(0.0, settings_.countdown(presentation.format));
@@ -210,7 +224,7 @@ bool SimulatedNetwork::present(Presentation presentation) {
 
 bool SimulatedNetwork::presentConsentForm(bool privacyOptions,
                                           std::function<void(bool consented)> onAnswer) {
-    if (panelUp_) return false;
+    if (panelUp_ || idle_) return false;
     panel_ = Panel{};
     panel_.name = privacyOptions ? "PrivacyOptions" : "Consent";
     panel_.onAnswer = std::move(onAnswer);

@@ -40,6 +40,7 @@ struct AdCall {
 // Every call the game made, in order, for tests to count.
 class AdCallLog {
 public:
+    explicit AdCallLog(bool recording = true) : recording_(recording) {}
     void record(std::string call, std::string adUnit = {});
     const std::vector<AdCall>& all() const { return calls_; }
     int count(std::string_view call) const;
@@ -47,6 +48,7 @@ public:
     void clear() { calls_.clear(); }
 
 private:
+    bool recording_;
     std::vector<AdCall> calls_;
 };
 
@@ -74,6 +76,11 @@ private:
 class SimulatedNetwork : public System {
 public:
     SimulatedNetwork(Runtime& runtime, AdNetworkSettings settings);
+    // The network behind the idle ad service: AdNetworkSettings::idle(), in no frame loop. Its
+    // answers (all of them failures) reach their callbacks at once, it draws nothing, and it
+    // keeps no call log.
+    struct Idle {};
+    explicit SimulatedNetwork(Idle);
     ~SimulatedNetwork() override;
     SimulatedNetwork(const SimulatedNetwork&) = delete;
     SimulatedNetwork& operator=(const SimulatedNetwork&) = delete;
@@ -84,6 +91,7 @@ public:
     AdCallLog& calls() { return calls_; }
     const AdCallLog& calls() const { return calls_; }
     Runtime& runtime() { return runtime_; }
+    bool isIdle() const { return idle_; }
 
     // The overlay root, or null before first use (or after the runtime destroyed it).
     SceneObject* overlay() const { return overlay_.get(); }
@@ -164,6 +172,7 @@ private:
     double draw(AdFormat stream);
 
     Runtime& runtime_;
+    bool idle_ = false;
     AdNetworkSettings settings_;
     AdCallLog calls_;
     Ref<SceneObject> overlay_;

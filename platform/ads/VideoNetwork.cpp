@@ -1,8 +1,5 @@
 #include "VideoNetwork.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "AdSdk.h"
 #include "SimulatedNetwork.h"
 
@@ -10,21 +7,14 @@ namespace platform::ads {
 
 VideoNetwork::VideoNetwork(AdSdk& sdk) : network_(sdk.network()) {}
 
+VideoNetwork::VideoNetwork(Idle) : CurrentInstance(Unlisted{}), network_(AdSdk::idle().network()) {}
+
 VideoNetwork::~VideoNetwork() = default;
 
 VideoNetwork& VideoNetwork::current() {
-    VideoNetwork* video = currentOrNull();
-    if (!video) {
-        std::fprintf(stderr,
-                     "No video network is running: VideoNetwork::current() called before the app "
-                     "made one\n");
-        std::abort();
-    }
-    return *video;
-}
-
-bool VideoNetwork::hasCurrent() {
-    return currentOrNull() != nullptr;
+    if (VideoNetwork* video = currentOrNull()) return *video;
+    static VideoNetwork none{Idle{}};
+    return none;
 }
 
 bool VideoNetwork::isSupported() const {

@@ -68,8 +68,9 @@ public:
     VideoNetwork(const VideoNetwork&) = delete;
     VideoNetwork& operator=(const VideoNetwork&) = delete;
 
+    // The live instance; with none, one over AdSdk::idle(): unsupported, it fails to start,
+    // load and show, and says so to the listeners at once.
     static VideoNetwork& current();
-    static bool hasCurrent();
 
     bool isSupported() const;
     bool isInitialized() const { return initialized_; }
@@ -126,6 +127,9 @@ public:
     };
 
 private:
+    struct Idle {};
+    explicit VideoNetwork(Idle);
+
     using InitRef = ListenerRef<VideoInitializationListener>;
     using LoadRef = ListenerRef<VideoLoadListener>;
     using ShowRef = ListenerRef<VideoShowListener>;

@@ -10,11 +10,8 @@ VoiceId NullAudio::play(std::shared_ptr<const AudioClip> clip, float volume, boo
     if (!clip) return 0;
     const VoiceId id = next_++;
     if (next_ == 0) next_ = 1;
-    PlayRecord r{clip->name().name, volume, loop, 0, 0, id};
-    if (Runtime::hasCurrent()) {
-        r.time = Time::get().unscaledTime();
-        r.frame = Time::get().frameCount();
-    }
+    PlayRecord r{clip->name().name,        volume, loop, Time::get().unscaledTime(),
+                 Time::get().frameCount(), id};
     plays_.push_back(std::move(r));
     const double length = clip->length();
     voices_.push_back({id, std::move(clip), volume, loop, length});

@@ -1,8 +1,6 @@
 #include "Runtime.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "ComponentRegistry.h"
 #include "Log.h"
@@ -11,6 +9,9 @@ namespace platform {
 
 
 Runtime::Runtime() : active_(std::make_unique<Scene>("Untitled")), scenes_(*this) {}
+
+Runtime::Runtime(Unlisted u)
+    : CurrentInstance(u), active_(std::make_unique<Scene>("Untitled")), scenes_(*this) {}
 
 Runtime::~Runtime() {
     unloadAll();
@@ -40,14 +41,14 @@ void Runtime::clearScene(Scene& scene) {
 }
 
 Runtime& Runtime::current() {
-    Runtime* currentRuntime = currentOrNull();
-    if (!currentRuntime) {
-        std::fprintf(stderr, "No runtime is running: game code was called outside the frame loop\n");
-        std::abort();
-    }
-    return *currentRuntime;
+    if (Runtime* r = currentOrNull()) return *r;
+    return idle();
 }
-bool Runtime::hasCurrent() { return currentOrNull() != nullptr; }
+
+Runtime& Runtime::idle() {
+    static Runtime stillRuntime{Unlisted{}};
+    return stillRuntime;
+}
 
 void Runtime::addSystem(System& system) { systems_.push_back(&system); }
 

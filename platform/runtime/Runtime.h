@@ -33,8 +33,10 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The live runtime; with none, idle(): its clock stands at zero and it never runs a frame,
+    // so what is asked of it (a scene load, a destroy) simply never happens.
     static Runtime& current();
-    static bool hasCurrent();
+    static Runtime& idle();
 
     Time& time() { return time_; }
     RoutineScheduler& routines() { return routines_; }
@@ -89,6 +91,7 @@ public:
     void processDestroys();
 
 private:
+    explicit Runtime(Unlisted);
     void runStarts();
     void finalize(SceneObject& object);
     void finalize(Component& component);

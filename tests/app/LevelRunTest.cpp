@@ -1,8 +1,13 @@
 // Whole level runs in the real game, headless: every level is won by the autopilot within its
-// time with every vehicle, and a recorded drive ends in the same state every time it is replayed.
+// time with every vehicle, and a recorded drive ends in the same state every time it is replayed,
+// the state pinned in recorded_drive.txt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,10 +103,13 @@ uint64_t stateHash(app::GameApp& game) {
     const auto& t = gm.LevelCar->transform();
     const glm::vec3 p = t.position();
     const glm::quat q = t.rotation();
-    const glm::vec3 v = gm.LevelCar->getComponent<platform::physics::Rigidbody>()->velocity();
+    const auto* body = gm.LevelCar->getComponent<platform::physics::Rigidbody>();
+    const glm::vec3 v = body->velocity();
+    const glm::vec3 w = body->angularVelocity();
     mix(&p, sizeof p);
     mix(&q, sizeof q);
     mix(&v, sizeof v);
+    mix(&w, sizeof w);
     mix(&gm.timer, sizeof gm.timer);
     mix(&gm.levelReward, sizeof gm.levelReward);
     const int count = gm.LevelCar->getComponent<game::CarTriger>()->count;
@@ -111,8 +119,18 @@ uint64_t stateHash(app::GameApp& game) {
     return h;
 }
 
-// Keys held and let go at recorded frames, on the third desert level.
-uint64_t replay(app::GameApp& game, int steerFrame) {
+std::string hex(uint64_t h) {
+    std::ostringstream s;
+    s << std::hex << std::setw(16) << std::setfill('0') << h;
+    return s.str();
+}
+
+constexpr int kDriveFrames = 720;
+constexpr int kSampleEvery = 60;
+
+// Keys held and let go at recorded frames, on the third desert level; the state hash after
+// every second of it.
+std::vector<uint64_t> replay(app::GameApp& game, int steerFrame) {
     open(game, 0, 2);
     struct Event {
         int frame;
@@ -122,19 +140,21 @@ uint64_t replay(app::GameApp& game, int steerFrame) {
     const std::vector<Event> recording = {{0, "up", true},     {steerFrame, "right", true},
                                           {150, "right", false}, {260, "left", true},
                                           {300, "left", false},  {600, "up", false}};
+    std::vector<uint64_t> hashes;
     size_t next = 0;
-    for (int f = 0; f < 720; ++f) {
+    for (int f = 0; f < kDriveFrames; ++f) {
         while (next < recording.size() && recording[next].frame == f) {
             game.holdKey(recording[next].key, recording[next].down);
             ++next;
         }
         game.step();
+        if ((f + 1) % kSampleEvery == 0) hashes.push_back(stateHash(game));
     }
-    return stateHash(game);
+    return hashes;
 }
 
 TEST_F(LevelRun, TheSameRecordedDriveEndsInTheSameState) {
-    uint64_t first = 0, second = 0, other = 0;
+    std::vector<uint64_t> first, second, other;
     {
         auto game = makeGame();
         first = replay(*game, 90);
@@ -148,7 +168,48 @@ TEST_F(LevelRun, TheSameRecordedDriveEndsInTheSameState) {
         other = replay(*game, 91);  // one frame later on the wheel
     }
     EXPECT_EQ(first, second);
-    EXPECT_NE(first, other) << "the hash must see a different drive";
+    EXPECT_NE(first.back(), other.back()) << "the hash must see a different drive";
+}
+
+// Two runs of one build agree even when every build drifts the same way; the hashes pinned in
+// recorded_drive.txt catch that. g++ and clang, optimised or not, give the same bits here, so
+// the raw floats are hashed. A change meant to alter the drive (the level, the vehicle, the
+// physics) renews the file: DUNECREST_RENEW_RECORDED_DRIVE=1 test_app --gtest_filter='*Pinned*'
+TEST_F(LevelRun, TheRecordedDriveMatchesItsPinnedHashes) {
+    const std::string path = std::string(DUNECREST_APP_TESTS_DIR) + "/recorded_drive.txt";
+    std::vector<uint64_t> seen;
+    {
+        auto game = makeGame();
+        seen = replay(*game, 90);
+    }
+    if (std::getenv("DUNECREST_RENEW_RECORDED_DRIVE")) {
+        std::ofstream out(path);
+        out << "# The state hash of the recorded drive in LevelRunTest.cpp at these frames.\n"
+               "# Renewed by DUNECREST_RENEW_RECORDED_DRIVE=1 test_app --gtest_filter='*Pinned*'\n";
+        for (size_t i = 0; i < seen.size(); ++i)
+            out << (i + 1) * kSampleEvery << " " << hex(seen[i]) << "\n";
+        ASSERT_TRUE(out.good()) << path << " could not be written";
+        std::printf("renewed %s\n", path.c_str());
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path << " cannot be read";
+    std::vector<std::pair<int, uint64_t>> pinned;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int frame = 0;
+        uint64_t hash = 0;
+        ASSERT_TRUE(fields >> frame >> std::hex >> hash) << path << ": \"" << line << "\"";
+        pinned.emplace_back(frame, hash);
+    }
+    ASSERT_EQ(pinned.size(), seen.size()) << path << " pins another length of drive";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_EQ(pinned[i].first, static_cast<int>(i + 1) * kSampleEvery) << path;
+        ASSERT_EQ(hex(pinned[i].second), hex(seen[i]))
+            << "the drive first leaves its pinned course by frame " << pinned[i].first
+            << "; if that was meant, renew " << path;
+    }
 }
 
 }  // namespace

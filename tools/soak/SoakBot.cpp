@@ -7,7 +7,7 @@
 
 #include "game/level/GameManager.h"
 #include "game/level/LevelDescription.h"
-#include "game/level/ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"

@@ -1,8 +1,10 @@
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/runtime/CurrentInstance.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ TEST(CurrentInstance, PassesBackToTheNewestLeftWhateverTheOrderTheyGoIn) {
 TEST(CurrentInstance, AStandInNeverBecomesCurrent) {
     StandIn idle;
     EXPECT_EQ(StandIn::currentOrNull(), nullptr);
+}
+
+// Game code asks Runtime::current() without checking: with no runtime, an idle one answers. It
+// never runs a frame, so what is asked of it does nothing, and a real runtime takes over.
+TEST(IdleRuntime, AnswersWhenNoneLivesAndNeverRunsWhatIsAskedOfIt) {
+    platform::Runtime& idle = platform::Runtime::current();
+    EXPECT_EQ(idle.time().deltaTime(), 0.0f);
+    const uint64_t frames = idle.time().frameCount();
+    const std::string scene = idle.scenes().activeSceneName();
+    idle.scenes().loadScene("Nowhere");
+    EXPECT_EQ(idle.time().frameCount(), frames);
+    EXPECT_EQ(idle.scenes().activeSceneName(), scene);
+    {
+        platform::Runtime live;
+        EXPECT_EQ(&platform::Runtime::current(), &live);
+    }
+    EXPECT_EQ(&platform::Runtime::current(), &idle);
 }
 
 }  // namespace
