@@ -4,6 +4,8 @@
 #include "game/ads/AdManagement.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/GameLoad.h"
+#include "game/ads/IAPUI.h"
+#include "game/ads/WatchvideoDataManger.h"
 #include "game/ads/PelionConsentController.h"
 #include "game/ads/TimersManager.h"
 #include "game/level/CLProgress.h"
@@ -25,7 +27,10 @@
 #include "game/level/StartSplrits.h"
 #include "game/level/SuccecCamra.h"
 #include "game/level/coinhit.h"
+#include "game/menus/DailyReward.h"
+#include "game/menus/MainMenu.h"
 #include "game/menus/registerMenuComponents.h"
+#include "game/presentation/BalancePulse.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
 #include "game/presentation/Loading.h"
@@ -81,6 +86,13 @@ void registerComponents() {
     r.add<GetScore>("GetScore");
     r.add<UpdateScore>("UpdateScore");
     r.addGenerator("LevelZones", generateLevelZones);
+
+    // The main menu: its controller, the daily reward and the video offers.
+    r.add<MainMenu>("MainMenu");
+    r.add<DailyReward>("DailyReward");
+    r.add<WatchvideoDataManger>("WatchvideoDataManger");
+    r.add<IAPUI>("IAPUI");
+    r.add<BalancePulse>("BalancePulse");
 }
 
 }  // namespace game

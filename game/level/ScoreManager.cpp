@@ -59,7 +59,16 @@ void ScoreManager::TextUpdate() {
     showTotal();
 }
 
-void ScoreManager::reset() { state::deleteAll(); }
+void ScoreManager::reset() {
+    state::deleteAll();
+    forgetBalance();
+    showTotal();
+}
+
+void ScoreManager::forgetBalance() {
+    TotalCoins = 0;
+    Coins = 0;
+}
 
 void ScoreManager::showTotal() {
     const std::string text = std::to_string(TotalCoins);
