@@ -628,27 +628,26 @@ void drawSuccessPop(Canvas& c) {
 // --- The main menu: its backdrop, the daily reward's tiles, the offers' badges ---
 
 void drawMenuBackdrop(Canvas& c) {
-    c.fill(Shape::roundedBox({320, 180}, {320, 180}, 0),
-           vertical(0, hex(0xF3B667), 230, palette::sandLight));
-    Shape sun = Shape::circle({470, 110}, 46);
-    c.fill(sun.grown(18), Rgba(1, 0.95f, 0.75f, 0.35f));
+    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0), vertical(0, hex(0xF3B667), 184, palette::sandLight));
+    Shape sun = Shape::circle({376, 88}, 37);
+    c.fill(sun.grown(14), Rgba(1, 0.95f, 0.75f, 0.35f));
     c.fill(sun, palette::goldLight);
-    c.fill(Shape::ellipse({140, 330}, {330, 120}), palette::sandDark);
-    c.fill(Shape::ellipse({520, 350}, {300, 130}), palette::orange * Rgba(1, 1, 1, 0.85f));
-    c.fill(Shape::ellipse({320, 420}, {420, 150}), palette::sand);
-    c.fill(Shape::ellipse({60, 250}, {140, 40}).intersected(Shape::ellipse({140, 330}, {330, 120})),
+    c.fill(Shape::ellipse({112, 264}, {264, 96}), palette::sandDark);
+    c.fill(Shape::ellipse({416, 280}, {240, 104}), palette::orange * Rgba(1, 1, 1, 0.85f));
+    c.fill(Shape::ellipse({256, 336}, {336, 120}), palette::sand);
+    c.fill(Shape::ellipse({48, 200}, {112, 32}).intersected(Shape::ellipse({112, 264}, {264, 96})),
            Rgba(1, 1, 1, 0.12f));
-    c.fill(Shape::roundedBox({320, 180}, {320, 180}, 0),
-           vertical(200, Rgba(0.23f, 0.14f, 0.08f, 0.0f), 360, Rgba(0.23f, 0.14f, 0.08f, 0.55f)));
+    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0),
+           vertical(160, Rgba(0.23f, 0.14f, 0.08f, 0.0f), 288, Rgba(0.23f, 0.14f, 0.08f, 0.55f)));
 }
 
 Shape videoScreen(vec2 centre, vec2 half) { return Shape::roundedBox(centre, half, half.y * 0.35f); }
 
 void drawVideoBadge(Canvas& c) {
-    Shape screen = videoScreen({48, 32}, {42, 27});
-    outlined(c, screen, 4, palette::ink, radialPaint({40, 24}, 60, palette::orangeLight, palette::orangeDeep),
+    Shape screen = videoScreen({48, 31}, {34, 21});
+    outlined(c, screen, 4, palette::ink, radialPaint({40, 24}, 50, palette::orangeLight, palette::orangeDeep),
              {0, 2});
-    c.fill(Shape::polygon({{40, 18}, {40, 46}, {62, 32}}), palette::white);
+    c.fill(Shape::polygon({{41, 19}, {41, 43}, {60, 31}}), palette::white);
 }
 
 void drawVideoNotAvailable(Canvas& c) {
@@ -679,7 +678,7 @@ void drawNoAds(Canvas& c) {
 }
 
 void drawDayTile(Canvas& c) {
-    Shape tile = Shape::roundedBox({68, 88}, {64, 84}, 18);
+    Shape tile = Shape::roundedBox({68, 87}, {58, 77}, 18);
     dropShadow(c, tile, {0, 3}, 0.3f);
     c.fill(tile, palette::sand);
     c.fill(tile.grown(-5), vertical(10, hex(0x5E3A22), 170, palette::brownDark));
@@ -693,7 +692,7 @@ void drawDayDue(Canvas& c) {
 
 std::vector<SpriteRecipe> menuRecipes() {
     return {
-        {"ui/menu_backdrop", 640, 360, drawMenuBackdrop},
+        {"ui/menu_backdrop", 512, 288, drawMenuBackdrop, true},
         {"ui/video_badge", 96, 64, drawVideoBadge},
         {"ui/video_not_available", 480, 256, drawVideoNotAvailable},
         {"ui/gift", 128, 128, drawGift},
