@@ -85,7 +85,19 @@ void MainMenu::throughLoadingPanel(std::function<void()> then, bool SceneShift) 
 
 void MainMenu::PlayLevel() {
     ButtonClick();
-    throughLoadingPanel([] { platform::Runtime::current().scenes().loadScene("InappPurchase"); }, true);
+    throughLoadingPanel(
+        [this] {
+            platform::Runtime::current().scenes().loadScene("InappPurchase");
+            startRoutine(closePanelIfStillHere());
+        },
+        true);
+}
+
+// The garage scene closes the panel it arrives under; one that failed to load (the error is
+// logged) would leave the menu covered by it for good.
+platform::Routine MainMenu::closePanelIfStillHere() {
+    co_await platform::NextFrame{};
+    if (AdLoad* panel = AdLoad::Instance()) panel->Initialize();
 }
 
 void MainMenu::Grage() { PlayLevel(); }

@@ -61,6 +61,7 @@ private:
     void throughLoadingPanel(std::function<void()> then, bool SceneShift);
     void showVideoResult(const platform::AssetName& heading, const std::string& message);
     platform::Routine shareRoutine();
+    platform::Routine closePanelIfStillHere();
 };
 
 }  // namespace game

@@ -22,6 +22,8 @@ inline const SceneRules kScenes[] = {
     {.name = "SplashScene"},
     {.name = "Loading"},
     {.name = "MainScene", .drives = true},
+    // Until the garage scene is in the tree, Play and Garage report it missing.
+    {.name = "MainMenu", .expectedLines = {"\"InappPurchase\" was not loaded", "InappPurchase.json: no such scene"}},
 };
 
 inline const SceneRules& rulesFor(std::string_view scene) {

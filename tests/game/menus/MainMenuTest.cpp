@@ -56,6 +56,7 @@ TEST_F(MainMenuTest, ClicksPlayAtTheStoredSoundVolumeAndSilentlyWithoutOne) {
 }
 
 TEST_F(MainMenuTest, PlayAndGarageLoadTheGarageOnlyOnceTheLoadingPanelHasRunOut) {
+    addGarage();
     for (auto op : {&MainMenu::PlayLevel, &MainMenu::Grage}) {
         start();
         (menu().*op)();
@@ -69,7 +70,17 @@ TEST_F(MainMenuTest, PlayAndGarageLoadTheGarageOnlyOnceTheLoadingPanelHasRunOut)
     }
 }
 
+TEST_F(MainMenuTest, AGarageThatFailsToLoadLeavesTheMenuUncovered) {
+    start();
+    menu().PlayLevel();
+    seconds(3.2);
+    EXPECT_EQ(scene(), "Menu");
+    EXPECT_FALSE(shown("AdLoad/overlay"));
+    EXPECT_EQ(log.countContaining("\"InappPurchase\" was not loaded"), 1u);
+}
+
 TEST_F(MainMenuTest, WithoutTheLoadingPanelPlayStillLeads) {
+    addGarage();
     start(false);
     menu().PlayLevel();
     runtime.frame();

@@ -42,7 +42,6 @@ protected:
         game::WatchVideo::currentVideoWatchedCallback = nullptr;
         game::WatchVideo::currentVideoNotWatchedCallback = nullptr;
         os.setNow(2026, 3, 10, 12);
-        runtime.scenes().addSceneText("InappPurchase", R"({"objects": [{"name": "Garage"}]})");
     }
     void TearDown() override {
         runtime.unloadAll();
@@ -55,6 +54,8 @@ protected:
         ASSERT_TRUE(runtime.scenes().loadNow("Menu"));
         runtime.runFrames(frames);
     }
+    // The garage scene the menu leads to; without it its load fails.
+    void addGarage() { runtime.scenes().addSceneText("InappPurchase", R"({"objects": [{"name": "Garage"}]})"); }
     void seconds(double s) { runtime.runFrames(static_cast<int>(s * 60 + 0.5)); }
     // The success action of the latest video request, as an earned reward runs it.
     static void videoWatched() {
