@@ -7,7 +7,9 @@ OsNotice::OsNotice(platform::Runtime& runtime, platform::os::RealOs& os)
     runtime_.addSystem(*this);
 }
 
-OsNotice::~OsNotice() { runtime_.removeSystem(*this); }
+OsNotice::~OsNotice() {
+    runtime_.removeSystem(*this);
+}
 
 void OsNotice::onUpdate() {
     os_.poll();

@@ -7,10 +7,6 @@ namespace game {
 
 namespace {
 
-void setShown(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
 // A video button stays usable until what it pays for is unlocked.
 void offerOpenUnless(const platform::Ref<platform::ui::Button>& button, state::FlagKey unlocked) {
     if (button) button->setInteractable(!state::isSet(unlocked));
@@ -19,7 +15,8 @@ void offerOpenUnless(const platform::Ref<platform::ui::Button>& button, state::F
 }  // namespace
 
 void IAPUI::describe(platform::Schema<IAPUI>& s) {
-    s.field("UIType", &IAPUI::UIType, {"UnlockEverything", "UnlockAllLevels", "UnlockAllPlayer", "UnlockAllModes"})
+    s.field("UIType", &IAPUI::UIType,
+            {"UnlockEverything", "UnlockAllLevels", "UnlockAllPlayer", "UnlockAllModes"})
         .field("UnlockEveryThing_Store_Ad", &IAPUI::UnlockEveryThing_Store_Ad)
         .field("RemoveAd_Store_Ad", &IAPUI::RemoveAd_Store_Ad)
         .field("UnlockAllPlayer_Store_Ad", &IAPUI::UnlockAllPlayer_Store_Ad)
@@ -38,10 +35,17 @@ void IAPUI::describe(platform::Schema<IAPUI>& s) {
 void IAPUI::onCreate() {
     Instance = this;
     switch (UIType) {
-        case ItemType::UnlockEverything: UnlockEverythingPopup(); break;
-        case ItemType::UnlockAllLevels: startRoutine(checkAllLevelsOncePublished()); break;
-        case ItemType::UnlockAllPlayer: break;
-        case ItemType::UnlockAllModes: UnlockAllModes(); break;
+        case ItemType::UnlockEverything:
+            UnlockEverythingPopup();
+            break;
+        case ItemType::UnlockAllLevels:
+            startRoutine(checkAllLevelsOncePublished());
+            break;
+        case ItemType::UnlockAllPlayer:
+            break;
+        case ItemType::UnlockAllModes:
+            UnlockAllModes();
+            break;
     }
 }
 
@@ -53,8 +57,8 @@ void IAPUI::UnlockEverythingPopup() {
     const bool everything = state::isSet(state::kUnlockEveryThing);
     if (UnlockEveryThing_Store_Ad) UnlockEveryThing_Store_Ad->setInteractable(!everything);
     if (UnlockEveryThing_Menu) UnlockEveryThing_Menu->setInteractable(!everything);
-    if (I_UnlockEveryThing) I_UnlockEveryThing->object().setActive(!everything);
-    setShown(MainPanel.get(), everything);
+    platform::setShown(I_UnlockEveryThing, !everything);
+    platform::setShown(MainPanel, everything);
     offerOpenUnless(RemoveAd_Store_Ad, state::kRemoveAds);
     offerOpenUnless(UnlockAllPlayer_Store_Ad, state::kUnlockAllPlayer);
     offerOpenUnless(UnlockAll_Modes_Store_Ad, state::kUnlockAllModes);
@@ -74,17 +78,22 @@ platform::Routine IAPUI::checkAllLevelsOncePublished() {
 void IAPUI::checkAllLevels() {
     const int total = state::read(state::kTotalNumberOfLevels);
     if (total <= 0) return;
-    if (state::read(state::kUnlockedLevelM1) == total && state::read(state::kUnlockedLevelM2) == total)
+    if (state::read(state::kUnlockedLevelM1) == total &&
+        state::read(state::kUnlockedLevelM2) == total)
         state::set(state::kUnlockAllLevels);
 }
 
-void IAPUI::ShowTarget(platform::SceneObject* Target) { setShown(Target, true); }
-
-void IAPUI::HideTarget(platform::SceneObject* Target) {
-    setShown(MainPanel.get(), true);
-    setShown(Target, false);
+void IAPUI::ShowTarget(platform::SceneObject* Target) {
+    if (Target) Target->setActive(true);
 }
 
-void IAPUI::HideTargetLS(platform::SceneObject* Target) { HideTarget(Target); }
+void IAPUI::HideTarget(platform::SceneObject* Target) {
+    platform::setShown(MainPanel, true);
+    if (Target) Target->setActive(false);
+}
+
+void IAPUI::HideTargetLS(platform::SceneObject* Target) {
+    HideTarget(Target);
+}
 
 }  // namespace game

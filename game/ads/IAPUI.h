@@ -10,13 +10,18 @@ namespace game {
 // The unlock panel: keeps the offers' video buttons in step with what is already unlocked.
 class IAPUI : public platform::Component {
 public:
-    enum class ItemType { UnlockEverything = 0, UnlockAllLevels = 1, UnlockAllPlayer = 2, UnlockAllModes = 3 };
+    enum class ItemType {
+        UnlockEverything = 0,
+        UnlockAllLevels = 1,
+        UnlockAllPlayer = 2,
+        UnlockAllModes = 3
+    };
 
     static inline IAPUI* Instance = nullptr;
 
     ItemType UIType = ItemType::UnlockEverything;
-    platform::Ref<platform::ui::Button> UnlockEveryThing_Store_Ad, RemoveAd_Store_Ad, UnlockAllPlayer_Store_Ad,
-        UnlockAll_Modes_Store_Ad, UnlockAllLevels_Store_Ad;
+    platform::Ref<platform::ui::Button> UnlockEveryThing_Store_Ad, RemoveAd_Store_Ad,
+        UnlockAllPlayer_Store_Ad, UnlockAll_Modes_Store_Ad, UnlockAllLevels_Store_Ad;
     platform::Ref<platform::ui::Button> UnlockEveryThing_Menu;
     platform::Ref<platform::ui::Image> I_UnlockEveryThing;
     platform::Ref<platform::SceneObject> MainPanel;

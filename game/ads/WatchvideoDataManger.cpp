@@ -43,37 +43,52 @@ void WatchvideoDataManger::describe(platform::Schema<WatchvideoDataManger>& s) {
 WatchvideoDataManger::OfferSlots WatchvideoDataManger::slots(Offer offer) {
     using W = WatchvideoDataManger;
     switch (offer) {
-        case Offer::Coins500: return {state::kGet500Coin, &W::TotalVideo500Coins, &W::Coins500Video, &W::For500Coins};
+        case Offer::Coins500:
+            return {state::kGet500Coin, &W::TotalVideo500Coins, &W::Coins500Video, &W::For500Coins};
         case Offer::Coins1000:
-            return {state::kGet1000Coin, &W::TotalVideo1000Coins, &W::Coins1000Video, &W::For1000Coins};
+            return {state::kGet1000Coin, &W::TotalVideo1000Coins, &W::Coins1000Video,
+                    &W::For1000Coins};
         case Offer::Players:
-            return {state::kPlayerVideoCounter, &W::TotalVideoPlayer, &W::TotalPlayerVideo, &W::UnlcokPlayers};
+            return {state::kPlayerVideoCounter, &W::TotalVideoPlayer, &W::TotalPlayerVideo,
+                    &W::UnlcokPlayers};
         case Offer::Levels:
-            return {state::kTotalLevelsVideo, &W::TotalVideoLevels, &W::TotalLevelsVideo, &W::UnlcokLevels};
+            return {state::kTotalLevelsVideo, &W::TotalVideoLevels, &W::TotalLevelsVideo,
+                    &W::UnlcokLevels};
         case Offer::Modes:
-            return {state::kTotalModesVideo, &W::TotalVideoAllModes, &W::TotalModesVideo, &W::UnlockAllModeText};
+            return {state::kTotalModesVideo, &W::TotalVideoAllModes, &W::TotalModesVideo,
+                    &W::UnlockAllModeText};
         case Offer::NoAds:
-            return {state::kTotalRemoveAdsVideo, &W::TotalVideoRemoevAd, &W::TotalRemoveAdsVideo, &W::RemoveAdText};
-        case Offer::EveryThing: break;
+            return {state::kTotalRemoveAdsVideo, &W::TotalVideoRemoevAd, &W::TotalRemoveAdsVideo,
+                    &W::RemoveAdText};
+        case Offer::EveryThing:
+            break;
     }
-    return {state::kEveryThingsVideo, &W::TotalVideoEveryThings, &W::EveryThingsVideo, &W::UnlcokEveryThings};
+    return {state::kEveryThingsVideo, &W::TotalVideoEveryThings, &W::EveryThingsVideo,
+            &W::UnlcokEveryThings};
 }
 
 namespace {
 
-constexpr Offer kOffers[] = {Offer::Coins500, Offer::Coins1000, Offer::Players, Offer::Levels,
+constexpr Offer kOffers[] = {Offer::Coins500, Offer::Coins1000, Offer::Players,   Offer::Levels,
                              Offer::Modes,    Offer::NoAds,     Offer::EveryThing};
 
-bool isCoinOffer(Offer offer) { return offer == Offer::Coins500 || offer == Offer::Coins1000; }
+bool isCoinOffer(Offer offer) {
+    return offer == Offer::Coins500 || offer == Offer::Coins1000;
+}
 
 // What an unlock offer has already unlocked; such an offer never pays twice.
 state::FlagKey unlockedBy(Offer offer) {
     switch (offer) {
-        case Offer::Players: return state::kUnlockAllPlayer;
-        case Offer::Levels: return state::kUnlockAllLevels;
-        case Offer::Modes: return state::kUnlockAllModes;
-        case Offer::NoAds: return state::kRemoveAds;
-        default: return state::kUnlockEveryThing;
+        case Offer::Players:
+            return state::kUnlockAllPlayer;
+        case Offer::Levels:
+            return state::kUnlockAllLevels;
+        case Offer::Modes:
+            return state::kUnlockAllModes;
+        case Offer::NoAds:
+            return state::kRemoveAds;
+        default:
+            return state::kUnlockEveryThing;
     }
 }
 
@@ -86,7 +101,8 @@ void ownEveryVehicle() {
 void WatchvideoDataManger::onStart() {
     for (Offer offer : kOffers) {
         const OfferSlots s = slots(offer);
-        showProgress(offer, std::to_string(state::read(s.countKey)) + " / " + std::to_string(this->*s.required));
+        showProgress(offer, std::to_string(state::read(s.countKey)) + " / " +
+                                std::to_string(this->*s.required));
     }
 }
 
@@ -95,31 +111,46 @@ void WatchvideoDataManger::showProgress(Offer offer, const std::string& text) {
     if (offer == Offer::EveryThing && UnlcokEveryThings_1) UnlcokEveryThings_1->setText(text);
 }
 
-void WatchvideoDataManger::Get500Coins() { request(Offer::Coins500); }
-void WatchvideoDataManger::Get1000Coins() { request(Offer::Coins1000); }
-void WatchvideoDataManger::UnlockAllPlayers() { request(Offer::Players); }
-void WatchvideoDataManger::UnlockAllLevels() { request(Offer::Levels); }
-void WatchvideoDataManger::UnlockAllModes() { request(Offer::Modes); }
-void WatchvideoDataManger::RemoveAds() { request(Offer::NoAds); }
-void WatchvideoDataManger::UnlockEveryThings() { request(Offer::EveryThing); }
+void WatchvideoDataManger::Get500Coins() {
+    request(Offer::Coins500);
+}
+void WatchvideoDataManger::Get1000Coins() {
+    request(Offer::Coins1000);
+}
+void WatchvideoDataManger::UnlockAllPlayers() {
+    request(Offer::Players);
+}
+void WatchvideoDataManger::UnlockAllLevels() {
+    request(Offer::Levels);
+}
+void WatchvideoDataManger::UnlockAllModes() {
+    request(Offer::Modes);
+}
+void WatchvideoDataManger::RemoveAds() {
+    request(Offer::NoAds);
+}
+void WatchvideoDataManger::UnlockEveryThings() {
+    request(Offer::EveryThing);
+}
 
 void WatchvideoDataManger::request(Offer offer) {
     const OfferSlots s = slots(offer);
     this->*s.working = state::read(s.countKey);
     WatchVideo::WatchRewardedVideo(
-        platform::guarded(this, [offer](WatchvideoDataManger& self) { self.videoWatchedFor(offer); }),
+        platform::guarded(this,
+                          [offer](WatchvideoDataManger& self) { self.videoWatchedFor(offer); }),
         platform::guarded(this, &WatchvideoDataManger::VideoNotAvailable));
 }
 
 void WatchvideoDataManger::VideoNotAvailable() {
     if (LabelHeading) LabelHeading->sprite = videoNotAvailble;
-    if (videoWatchedPopup) videoWatchedPopup->object().setActive(true);
+    platform::setShown(videoWatchedPopup, true);
     if (videoWatchedText) videoWatchedText->setText("Try again later.");
 }
 
 void WatchvideoDataManger::showPopup(const std::string& message) {
     if (LabelHeading) LabelHeading->sprite = videoWatched;
-    if (videoWatchedPopup) videoWatchedPopup->object().setActive(true);
+    platform::setShown(videoWatchedPopup, true);
     if (videoWatchedText) videoWatchedText->setText(message);
 }
 
@@ -136,8 +167,8 @@ void WatchvideoDataManger::videoWatchedFor(Offer offer) {
     // still pays on the next video.
     const bool reached = working >= required;
     if (reached && complete(offer)) return;
-    showProgress(offer, std::string(isCoinOffer(offer) ? "" : " ") + std::to_string(working) + " / " +
-                            std::to_string(required));
+    showProgress(offer, std::string(isCoinOffer(offer) ? "" : " ") + std::to_string(working) +
+                            " / " + std::to_string(required));
     state::write(s.countKey, working);
 }
 
@@ -182,7 +213,8 @@ bool WatchvideoDataManger::complete(Offer offer) {
             state::set(state::kRemoveAds);
             refreshUnlockPanel();
             return true;
-        default: break;
+        default:
+            break;
     }
     const int n = state::read(state::kTotalNumberOfLevels);
     state::set(state::kUnlockedModes);

@@ -18,14 +18,14 @@ public:
     platform::Ref<platform::ui::Image> LabelHeading;
     platform::Ref<platform::ui::Text> videoWatchedText;
     platform::AssetName videoWatched, videoNotAvailble;
-    platform::Ref<platform::ui::Text> For500Coins, For1000Coins, UnlcokPlayers, UnlcokLevels, RemoveAdText,
-        UnlcokEveryThings, UnlockAllModeText;
+    platform::Ref<platform::ui::Text> For500Coins, For1000Coins, UnlcokPlayers, UnlcokLevels,
+        RemoveAdText, UnlcokEveryThings, UnlockAllModeText;
     // Ours: the everything offer's progress where the menu offers it too.
     platform::Ref<platform::ui::Text> UnlcokEveryThings_1;
     int TotalVideo500Coins = 0, TotalVideo1000Coins = 0, TotalVideoPlayer = 0, TotalVideoLevels = 0,
         TotalVideoRemoevAd = 0, TotalVideoEveryThings = 0, TotalVideoAllModes = 0;
-    int Coins500Video = 0, Coins1000Video = 0, TotalPlayerVideo = 0, TotalLevelsVideo = 0, TotalRemoveAdsVideo = 0,
-        EveryThingsVideo = 0, TotalModesVideo = 0;
+    int Coins500Video = 0, Coins1000Video = 0, TotalPlayerVideo = 0, TotalLevelsVideo = 0,
+        TotalRemoveAdsVideo = 0, EveryThingsVideo = 0, TotalModesVideo = 0;
 
     static void describe(platform::Schema<WatchvideoDataManger>& s);
 

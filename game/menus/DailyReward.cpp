@@ -26,10 +26,8 @@ constexpr std::array<DayReward, 7> kRewards{{{200, "You Got 200 Coins"},
                                              {2000, "You Got 2000 Coins"},
                                              {2500, "You Got 2500 Coins"}}};
 
-int daysInYear(int year) { return platform::os::DateTime::isLeapYear(year) ? 366 : 365; }
-
-void setShown(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
+int daysInYear(int year) {
+    return platform::os::DateTime::isLeapYear(year) ? 366 : 365;
 }
 
 }  // namespace
@@ -57,7 +55,9 @@ bool DailyReward::rewardDue(const platform::os::DateTime& today) {
     return today.dayOfYear >= nextDay || nextDay > daysInYear(today.year);
 }
 
-void DailyReward::onStart() { startRoutine(startRoutine_()); }
+void DailyReward::onStart() {
+    startRoutine(startRoutine_());
+}
 
 platform::Routine DailyReward::startRoutine_() {
     state::write(state::kTotalNumberOfLevels, totalLevels);
@@ -73,18 +73,19 @@ platform::Routine DailyReward::startRoutine_() {
     _NextDay = state::read(state::kNextDay);
     _Today = today.dayOfYear;
     if (!rewardDue(today)) {
-        setShown(RewardCanvs.get(), false);
-        setShown(unlockEverythingCanvas.get(), true);
+        platform::setShown(RewardCanvs, false);
+        platform::setShown(unlockEverythingCanvas, true);
         co_return;
     }
-    setShown(RewardCanvs.get(), true);
-    if (RewardsPanel) RewardsPanel->object().setActive(true);
+    platform::setShown(RewardCanvs, true);
+    platform::setShown(RewardsPanel, true);
     lockDayButtons();
     const int d = state::read(state::kCollectedDay);
     if (d < 0 || d >= buttons) co_return;  // no day buttons at all
     platform::ui::Button* button = dayRewardButton[static_cast<size_t>(d)].get();
     if (!button) co_return;
-    button->addClickListener(platform::guarded(this, [d](DailyReward& self) { self.CollectReward(d); }));
+    button->addClickListener(
+        platform::guarded(this, [d](DailyReward& self) { self.CollectReward(d); }));
     button->setInteractable(true);
     if (button->object().childCount() > 0) button->object().child(0)->setActive(true);
 }
@@ -106,10 +107,11 @@ void DailyReward::CollectReward(int dayToGet) {
         const DayReward& r = kRewards[static_cast<size_t>(dayToGet)];
         if (ScoreManager::instance) ScoreManager::instance->AddPoints(r.coins);
         if (RewardCollectedPanel)
-            if (auto* label = RewardCollectedPanel->object().getComponentInChildren<platform::ui::Text>(true))
+            if (auto* label =
+                    RewardCollectedPanel->object().getComponentInChildren<platform::ui::Text>(true))
                 label->setText(r.message);
     }
-    if (RewardCollectedPanel) RewardCollectedPanel->object().setActive(true);
+    platform::setShown(RewardCollectedPanel, true);
     const platform::os::DateTime today = platform::os::Os::current().now();
     state::write(state::kNextDay, _Today + 1);
     const platform::os::DateTime tomorrow =
@@ -119,8 +121,8 @@ void DailyReward::CollectReward(int dayToGet) {
 }
 
 void DailyReward::hideTarget(platform::SceneObject* targ) {
-    setShown(targ, false);
-    setShown(unlockEverythingCanvas.get(), true);
+    if (targ) targ->setActive(false);
+    platform::setShown(unlockEverythingCanvas, true);
 }
 
 }  // namespace game

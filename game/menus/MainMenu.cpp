@@ -14,14 +14,12 @@ namespace game {
 
 namespace {
 
-void setShown(platform::SceneObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
 void settingBanner(bool shown) {
     if (!AdManagement::instance) return;
-    if (shown) AdManagement::instance->ShowSettingBanner();
-    else AdManagement::instance->HideSettingBanner();
+    if (shown)
+        AdManagement::instance->ShowSettingBanner();
+    else
+        AdManagement::instance->HideSettingBanner();
 }
 
 }  // namespace
@@ -79,8 +77,10 @@ void MainMenu::throughLoadingPanel(std::function<void()> then, bool SceneShift) 
         then();
     });
     // Started on this scene directly (no start-up scene, so no panel): go on at once.
-    if (AdLoad* panel = AdLoad::Instance()) panel->ShowPanel(std::move(completion), SceneShift);
-    else completion();
+    if (AdLoad* panel = AdLoad::Instance())
+        panel->ShowPanel(std::move(completion), SceneShift);
+    else
+        completion();
 }
 
 void MainMenu::PlayLevel() {
@@ -100,21 +100,24 @@ platform::Routine MainMenu::closePanelIfStillHere() {
     if (AdLoad* panel = AdLoad::Instance()) panel->Initialize();
 }
 
-void MainMenu::Grage() { PlayLevel(); }
+void MainMenu::Grage() {
+    PlayLevel();
+}
 
 void MainMenu::Setting() {
     ButtonClick();
-    throughLoadingPanel([this] { setShown(settigCanvs.get(), true); }, false);
+    throughLoadingPanel([this] { platform::setShown(settigCanvs, true); }, false);
 }
 
 void MainMenu::SettingClose() {
     ButtonClick();
-    setShown(settigCanvs.get(), false);
+    platform::setShown(settigCanvs, false);
 }
 
 void MainMenu::GetFreeCoins() {
     ButtonClick();
-    ::game::WatchVideo::WatchRewardedVideo(this, &MainMenu::CollectCoins, &MainMenu::vidonotAvailable);
+    ::game::WatchVideo::WatchRewardedVideo(this, &MainMenu::CollectCoins,
+                                           &MainMenu::vidonotAvailable);
 }
 
 void MainMenu::CollectCoins() {
@@ -122,30 +125,36 @@ void MainMenu::CollectCoins() {
     showVideoResult(Congratulation, "You have got 1000 coins");
 }
 
-void MainMenu::vidonotAvailable() { showVideoResult(VideoNotAvailable, "Please try again later"); }
+void MainMenu::vidonotAvailable() {
+    showVideoResult(VideoNotAvailable, "Please try again later");
+}
 
 void MainMenu::showVideoResult(const platform::AssetName& heading, const std::string& message) {
-    if (WatchVideo) WatchVideo->object().setActive(true);
+    platform::setShown(WatchVideo, true);
     if (WatchVideoheading) WatchVideoheading->sprite = heading;
     if (WatchVideoText) WatchVideoText->setText(message);
 }
 
-void MainMenu::openStore(platform::SceneObject* newCanvs) { setShown(newCanvs, true); }
+void MainMenu::openStore(platform::SceneObject* newCanvs) {
+    if (newCanvs) newCanvs->setActive(true);
+}
 
-void MainMenu::closeStore(platform::SceneObject* newCanvs) { setShown(newCanvs, false); }
+void MainMenu::closeStore(platform::SceneObject* newCanvs) {
+    if (newCanvs) newCanvs->setActive(false);
+}
 
 void MainMenu::ShowExitCanvas() {
     ButtonClick();
-    if (ExitCanvas) ExitCanvas->object().setActive(true);
-    setShown(MainPanel.get(), false);
+    platform::setShown(ExitCanvas, true);
+    platform::setShown(MainPanel, false);
     settingBanner(true);
 }
 
 void MainMenu::NOExit() {
     ButtonClick();
     settingBanner(false);
-    setShown(MainPanel.get(), true);
-    if (ExitCanvas) ExitCanvas->object().setActive(false);
+    platform::setShown(MainPanel, true);
+    platform::setShown(ExitCanvas, false);
 }
 
 void MainMenu::YesExit() {
@@ -174,9 +183,13 @@ void MainMenu::OpenPrivacyOptions() {
         consent->OpenPrivacyOptions();
 }
 
-void MainMenu::share() { startRoutine(shareRoutine()); }
+void MainMenu::share() {
+    startRoutine(shareRoutine());
+}
 
-void MainMenu::andriosTxtsharing() { startRoutine(shareRoutine()); }
+void MainMenu::andriosTxtsharing() {
+    startRoutine(shareRoutine());
+}
 
 platform::Routine MainMenu::shareRoutine() {
     co_await platform::EndOfFrame{};

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void BalancePulse::describe(platform::Schema<BalancePulse>& s) { s.field("clip", &BalancePulse::clip); }
+void BalancePulse::describe(platform::Schema<BalancePulse>& s) {
+    s.field("clip", &BalancePulse::clip);
+}
 
 void BalancePulse::onStart() {
     if (auto* text = object().getComponent<platform::ui::Text>()) shown_ = text->text;

@@ -18,21 +18,38 @@ protected:
         Json refs = Json::array();
         for (int d = 0; d < 7; ++d) {
             const std::string id = "day" + std::to_string(d);
-            days.push_back({{"id", id}, {"name", id},
-                            {"components", {{{"type", "Image"}}, {{"type", "Button"}, {"fields", {{"interactable", false}}}}}},
+            days.push_back({{"id", id},
+                            {"name", id},
+                            {"components",
+                             {{{"type", "Image"}},
+                              {{"type", "Button"}, {"fields", {{"interactable", false}}}}}},
                             {"children", {{{"name", "Due"}, {"active", false}}}}});
             refs.push_back("#" + id);
         }
         Json objects = coinCounter();
         objects.push_back(object("reward", "DailyReward",
-                                 {{"RewardsPanel", "#panel"}, {"dayRewardButton", refs},
-                                  {"RewardCollectedPanel", "#collected"}, {"totalLevels", 19},
-                                  {"RewardCanvs", "#canvas"}, {"unlockEverythingCanvas", "#offer"}}));
-        objects.push_back({{"id", "canvas"}, {"name", "Canvas"}, {"active", false}, {"children", {
-            {{"id", "panel"}, {"name", "Panel"}, {"active", false}, {"components", {{{"type", "Image"}}}}, {"children", days}},
-            {{"id", "collected"}, {"name", "Collected"}, {"active", false}, {"components", {{{"type", "Image"}}}},
-             {"children", {{{"name", "Picture"}, {"components", {{{"type", "Image"}}}}},
-                           {{"name", "Message"}, {"components", {{{"type", "Text"}}}}}}}}}}});
+                                 {{"RewardsPanel", "#panel"},
+                                  {"dayRewardButton", refs},
+                                  {"RewardCollectedPanel", "#collected"},
+                                  {"totalLevels", 19},
+                                  {"RewardCanvs", "#canvas"},
+                                  {"unlockEverythingCanvas", "#offer"}}));
+        objects.push_back({{"id", "canvas"},
+                           {"name", "Canvas"},
+                           {"active", false},
+                           {"children",
+                            {{{"id", "panel"},
+                              {"name", "Panel"},
+                              {"active", false},
+                              {"components", {{{"type", "Image"}}}},
+                              {"children", days}},
+                             {{"id", "collected"},
+                              {"name", "Collected"},
+                              {"active", false},
+                              {"components", {{{"type", "Image"}}}},
+                              {"children",
+                               {{{"name", "Picture"}, {"components", {{{"type", "Image"}}}}},
+                                {{"name", "Message"}, {"components", {{{"type", "Text"}}}}}}}}}}});
         objects.push_back({{"id", "offer"}, {"name", "Offer"}, {"active", false}});
         load(objects);
     }
@@ -64,15 +81,11 @@ TEST_F(DailyRewardTest, VisitsOverTwoWeeksPayTheCycleInOrderOncePerDayAndStartOv
         int paid;
     };
     const Visit visits[] = {
-        {0, 0, 200},             // the very first start: due at once
-        {0, std::nullopt, 0},    // the same day again
-        {3, 1, 500},             // a missed day does not skip or reset the cycle
-        {1, 2, 800},
-        {1, 3, 1000},
-        {1, 4, 1500},
-        {1, 5, 2000},
-        {1, 6, 2500},
-        {1, 0, 200},             // past the seventh day the cycle begins again
+        {0, 0, 200},           // the very first start: due at once
+        {0, std::nullopt, 0},  // the same day again
+        {3, 1, 500},           // a missed day does not skip or reset the cycle
+        {1, 2, 800},          {1, 3, 1000}, {1, 4, 1500}, {1, 5, 2000},
+        {1, 6, 2500},         {1, 0, 200},  // past the seventh day the cycle begins again
     };
     int balance = 0;
     int n = 0;
@@ -84,7 +97,8 @@ TEST_F(DailyRewardTest, VisitsOverTwoWeeksPayTheCycleInOrderOncePerDayAndStartOv
         if (v.due) {
             collect(*v.due);
             EXPECT_TRUE(shown("Canvas/Collected"));
-            EXPECT_EQ(text("Canvas/Collected/Message"), "You Got " + std::to_string(v.paid) + " Coins");
+            EXPECT_EQ(text("Canvas/Collected/Message"),
+                      "You Got " + std::to_string(v.paid) + " Coins");
         }
         balance += v.paid;
         EXPECT_EQ(ScoreManager::TotalCoins, balance);

@@ -15,23 +15,37 @@ protected:
     // leaves behind (one second before, during and after its bar: three in all).
     void start(bool loadingPanel = true) {
         Json objects = coinCounter();
-        objects.push_back({{"id", "menu"}, {"name", "Menu"}, {"components", {
-            {{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
-            {{"type", "MainMenu"}, {"fields", {
-                {"ExitCanvas", "#exit"}, {"clicksound", "sounds/click"}, {"MainPanel", "#main"},
-                {"settigCanvs", "#settings"}, {"WatchVideo", "#result"}, {"WatchVideoheading", "#heading"},
-                {"WatchVideoText", "#message"}, {"VideoNotAvailable", "ui/video_not_available"},
-                {"Congratulation", "ui/success_pop"}, {"subject", "Dunecrest"}, {"body", "Drive with me"}}}}}}});
+        objects.push_back({{"id", "menu"},
+                           {"name", "Menu"},
+                           {"components",
+                            {{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
+                             {{"type", "MainMenu"},
+                              {"fields",
+                               {{"ExitCanvas", "#exit"},
+                                {"clicksound", "sounds/click"},
+                                {"MainPanel", "#main"},
+                                {"settigCanvs", "#settings"},
+                                {"WatchVideo", "#result"},
+                                {"WatchVideoheading", "#heading"},
+                                {"WatchVideoText", "#message"},
+                                {"VideoNotAvailable", "ui/video_not_available"},
+                                {"Congratulation", "ui/success_pop"},
+                                {"subject", "Dunecrest"},
+                                {"body", "Drive with me"}}}}}}});
         objects.push_back(object("main", "Image"));
         objects.push_back(object("exit", "Canvas", Json::object(), false));
         objects.push_back({{"id", "settings"}, {"name", "settings"}, {"active", false}});
-        objects.push_back({{"id", "result"}, {"name", "result"}, {"active", false},
+        objects.push_back({{"id", "result"},
+                           {"name", "result"},
+                           {"active", false},
                            {"components", {{{"type", "Image"}}}},
                            {"children", {object("heading", "Image"), object("message", "Text")}}});
         if (loadingPanel)
-            objects.push_back({{"name", "AdLoad"},
-                               {"components", {{{"type", "AdLoad"}, {"fields", {{"loadingCanvas", "#overlay"}}}}}},
-                               {"children", {object("overlay", "Canvas", Json::object(), false)}}});
+            objects.push_back(
+                {{"name", "AdLoad"},
+                 {"components",
+                  {{{"type", "AdLoad"}, {"fields", {{"loadingCanvas", "#overlay"}}}}}},
+                 {"children", {object("overlay", "Canvas", Json::object(), false)}}});
         load(objects);
     }
     MainMenu& menu() { return *obj("Menu").getComponent<MainMenu>(); }

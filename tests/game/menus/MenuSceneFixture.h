@@ -55,7 +55,9 @@ protected:
         runtime.runFrames(frames);
     }
     // The garage scene the menu leads to; without it its load fails.
-    void addGarage() { runtime.scenes().addSceneText("InappPurchase", R"({"objects": [{"name": "Garage"}]})"); }
+    void addGarage() {
+        runtime.scenes().addSceneText("InappPurchase", R"({"objects": [{"name": "Garage"}]})");
+    }
     void seconds(double s) { runtime.runFrames(static_cast<int>(s * 60 + 0.5)); }
     // The success action of the latest video request, as an earned reward runs it.
     static void videoWatched() {
@@ -72,23 +74,30 @@ protected:
         platform::SceneObject* o = runtime.find(path);
         return o && o->activeInHierarchy();
     }
-    std::string text(const std::string& path) { return obj(path).getComponent<platform::ui::Text>()->text; }
+    std::string text(const std::string& path) {
+        return obj(path).getComponent<platform::ui::Text>()->text;
+    }
     std::string sprite(const std::string& path) {
         return obj(path).getComponent<platform::ui::Image>()->sprite.name;
     }
-    platform::ui::Button& button(const std::string& path) { return *obj(path).getComponent<platform::ui::Button>(); }
+    platform::ui::Button& button(const std::string& path) {
+        return *obj(path).getComponent<platform::ui::Button>();
+    }
     std::string scene() { return runtime.scenes().activeSceneName(); }
 
     // A scene object with one component.
     static Json object(const std::string& id, const std::string& type, Json fields = Json::object(),
                        bool active = true) {
-        Json o = {{"id", id}, {"name", id}, {"components", Json::array({{{"type", type}, {"fields", fields}}})}};
+        Json o = {{"id", id},
+                  {"name", id},
+                  {"components", Json::array({{{"type", type}, {"fields", fields}}})}};
         if (!active) o["active"] = false;
         return o;
     }
     // The coin counter, showing the balance in "coins".
     static Json coinCounter() {
-        return Json::array({object("score", "ScoreManager", {{"Totalcoins", "#coins"}}), object("coins", "Text")});
+        return Json::array(
+            {object("score", "ScoreManager", {{"Totalcoins", "#coins"}}), object("coins", "Text")});
     }
 
     platform::LogCapture log;

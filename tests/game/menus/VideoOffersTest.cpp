@@ -20,12 +20,18 @@ struct Offer {
     const char* text;
 };
 const Offer kCoins500{"Coins500", &WatchvideoDataManger::Get500Coins, state::kGet500Coin, "t500"};
-const Offer kCoins1000{"Coins1000", &WatchvideoDataManger::Get1000Coins, state::kGet1000Coin, "t1000"};
-const Offer kPlayers{"Players", &WatchvideoDataManger::UnlockAllPlayers, state::kPlayerVideoCounter, "tPlayers"};
-const Offer kLevels{"Levels", &WatchvideoDataManger::UnlockAllLevels, state::kTotalLevelsVideo, "tLevels"};
-const Offer kModes{"Modes", &WatchvideoDataManger::UnlockAllModes, state::kTotalModesVideo, "tModes"};
-const Offer kNoAds{"NoAds", &WatchvideoDataManger::RemoveAds, state::kTotalRemoveAdsVideo, "tNoAds"};
-const Offer kEverything{"Everything", &WatchvideoDataManger::UnlockEveryThings, state::kEveryThingsVideo, "tAll"};
+const Offer kCoins1000{"Coins1000", &WatchvideoDataManger::Get1000Coins, state::kGet1000Coin,
+                       "t1000"};
+const Offer kPlayers{"Players", &WatchvideoDataManger::UnlockAllPlayers, state::kPlayerVideoCounter,
+                     "tPlayers"};
+const Offer kLevels{"Levels", &WatchvideoDataManger::UnlockAllLevels, state::kTotalLevelsVideo,
+                    "tLevels"};
+const Offer kModes{"Modes", &WatchvideoDataManger::UnlockAllModes, state::kTotalModesVideo,
+                   "tModes"};
+const Offer kNoAds{"NoAds", &WatchvideoDataManger::RemoveAds, state::kTotalRemoveAdsVideo,
+                   "tNoAds"};
+const Offer kEverything{"Everything", &WatchvideoDataManger::UnlockEveryThings,
+                        state::kEveryThingsVideo, "tAll"};
 
 class VideoOffersTest : public MenuSceneFixture {
 protected:
@@ -34,24 +40,41 @@ protected:
     void start(int levels = 19, const std::string& panelType = "UnlockEverything") {
         Json objects = coinCounter();
         objects.push_back(object("reward", "DailyReward", {{"totalLevels", levels}}));
-        Json fields = {{"videoWatchedPopup", "#popup"}, {"LabelHeading", "#heading"}, {"videoWatchedText", "#message"},
-                       {"videoWatched", "ui/success_pop"}, {"videoNotAvailble", "ui/video_not_available"},
-                       {"For500Coins", "#t500"}, {"For1000Coins", "#t1000"}, {"UnlcokPlayers", "#tPlayers"},
-                       {"UnlcokLevels", "#tLevels"}, {"UnlockAllModeText", "#tModes"}, {"RemoveAdText", "#tNoAds"},
-                       {"UnlcokEveryThings", "#tAll"}, {"UnlcokEveryThings_1", "#tAllMenu"}};
-        for (const char* n : {"TotalVideo500Coins", "TotalVideo1000Coins", "TotalVideoPlayer", "TotalVideoLevels",
-                              "TotalVideoRemoevAd", "TotalVideoEveryThings", "TotalVideoAllModes"})
+        Json fields = {{"videoWatchedPopup", "#popup"},
+                       {"LabelHeading", "#heading"},
+                       {"videoWatchedText", "#message"},
+                       {"videoWatched", "ui/success_pop"},
+                       {"videoNotAvailble", "ui/video_not_available"},
+                       {"For500Coins", "#t500"},
+                       {"For1000Coins", "#t1000"},
+                       {"UnlcokPlayers", "#tPlayers"},
+                       {"UnlcokLevels", "#tLevels"},
+                       {"UnlockAllModeText", "#tModes"},
+                       {"RemoveAdText", "#tNoAds"},
+                       {"UnlcokEveryThings", "#tAll"},
+                       {"UnlcokEveryThings_1", "#tAllMenu"}};
+        for (const char* n :
+             {"TotalVideo500Coins", "TotalVideo1000Coins", "TotalVideoPlayer", "TotalVideoLevels",
+              "TotalVideoRemoevAd", "TotalVideoEveryThings", "TotalVideoAllModes"})
             fields[n] = 3;
         objects.push_back(object("offers", "WatchvideoDataManger", fields));
-        for (const char* t : {"t500", "t1000", "tPlayers", "tLevels", "tModes", "tNoAds", "tAll", "tAllMenu"})
+        for (const char* t :
+             {"t500", "t1000", "tPlayers", "tLevels", "tModes", "tNoAds", "tAll", "tAllMenu"})
             objects.push_back(object(t, "Text"));
-        objects.push_back({{"id", "popup"}, {"name", "popup"}, {"active", false}, {"components", {{{"type", "Image"}}}},
+        objects.push_back({{"id", "popup"},
+                           {"name", "popup"},
+                           {"active", false},
+                           {"components", {{{"type", "Image"}}}},
                            {"children", {object("heading", "Image"), object("message", "Text")}}});
         objects.push_back(object("panel", "IAPUI",
-                                 {{"UIType", panelType}, {"UnlockEveryThing_Store_Ad", "#bAll"},
-                                  {"RemoveAd_Store_Ad", "#bNoAds"}, {"UnlockAllPlayer_Store_Ad", "#bPlayers"},
-                                  {"UnlockAll_Modes_Store_Ad", "#bModes"}, {"UnlockAllLevels_Store_Ad", "#bLevels"},
-                                  {"UnlockEveryThing_Menu", "#bMenu"}, {"I_UnlockEveryThing", "#marker"},
+                                 {{"UIType", panelType},
+                                  {"UnlockEveryThing_Store_Ad", "#bAll"},
+                                  {"RemoveAd_Store_Ad", "#bNoAds"},
+                                  {"UnlockAllPlayer_Store_Ad", "#bPlayers"},
+                                  {"UnlockAll_Modes_Store_Ad", "#bModes"},
+                                  {"UnlockAllLevels_Store_Ad", "#bLevels"},
+                                  {"UnlockEveryThing_Menu", "#bMenu"},
+                                  {"I_UnlockEveryThing", "#marker"},
                                   {"MainPanel", "#allUnlocked"}}));
         for (const char* b : {"bAll", "bNoAds", "bPlayers", "bModes", "bLevels", "bMenu"})
             objects.push_back(object(b, "Button"));
@@ -104,7 +127,8 @@ TEST_F(VideoOffersTest, CoinOffersPayWhenTheCountReachesTheNumberOrStoodAboveItA
         EXPECT_EQ(text(c.offer->text), c.textAfter);
         EXPECT_EQ(state::read(c.offer->count), c.storedAfter);
         EXPECT_EQ(shown("popup"), c.paid > 0);
-        if (c.paid) EXPECT_EQ(text("popup/message"), "You got " + std::to_string(c.paid) + " coins.");
+        if (c.paid)
+            EXPECT_EQ(text("popup/message"), "You got " + std::to_string(c.paid) + " coins.");
     }
 }
 
@@ -171,7 +195,9 @@ TEST_F(VideoOffersTest, WhatEachUnlockOfferWrites) {
         {&kEverything,
          {state::kUnlockedModes, state::kUnlockedCars, state::kUnlockEveryThing, state::kRemoveAds,
           state::kUnlockAllModes, state::kUnlockAllLevels, state::kUnlockAllPlayer},
-         4, 19, true},
+         4,
+         19,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offer->name);
@@ -209,10 +235,10 @@ TEST_F(VideoOffersTest, AllLevelsPanelWaitsForThePublishedLevelCount) {
         bool allLevels;
     };
     const Case cases[] = {
-        {19, 0, 0, false},    // a new player: nothing unlocked, although 0 == 0 before publishing
+        {19, 0, 0, false},  // a new player: nothing unlocked, although 0 == 0 before publishing
         {19, 19, 19, true},
         {19, 19, 3, false},
-        {0, 0, 0, false},     // never published: not known, not all unlocked
+        {0, 0, 0, false},  // never published: not known, not all unlocked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.published) + " " + std::to_string(c.unlockedM1) + " " +

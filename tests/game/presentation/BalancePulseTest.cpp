@@ -32,11 +32,17 @@ protected:
         platform::store::PersistentStore::setCurrent(&store);
         audio.addClip(platform::audio::AudioClip({"sounds/coin"}, 0.1f));
         rt.addSystem(tweens);
-        Json balance = {{"name", "Balance"}, {"components", {
-            {{"type", "Text"}, {"fields", {{"text", "200"}}}},
-            {{"type", "ScaleTween"}, {"fields", {{"EaseType", "Punch"}, {"Time", 0.5}, {"Sscale", {1, 1, 1}}, {"FScale", {1.4, 1.4, 1.4}}}}},
-            {{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
-            {{"type", "BalancePulse"}, {"fields", {{"clip", "sounds/coin"}}}}}}};
+        Json balance = {{"name", "Balance"},
+                        {"components",
+                         {{{"type", "Text"}, {"fields", {{"text", "200"}}}},
+                          {{"type", "ScaleTween"},
+                           {"fields",
+                            {{"EaseType", "Punch"},
+                             {"Time", 0.5},
+                             {"Sscale", {1, 1, 1}},
+                             {"FScale", {1.4, 1.4, 1.4}}}}},
+                          {{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
+                          {{"type", "BalancePulse"}, {"fields", {{"clip", "sounds/coin"}}}}}}};
         rt.scenes().addSceneText("S", Json{{"objects", {balance}}}.dump());
         ASSERT_TRUE(rt.scenes().loadNow("S"));
         rt.runFrames(60);  // past the pass of its first showing
