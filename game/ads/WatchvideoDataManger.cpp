@@ -1,5 +1,8 @@
 #include "WatchvideoDataManger.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "IAPUI.h"
 #include "WatchVideo.h"
 #include "game/level/ScoreManager.h"
@@ -101,7 +104,7 @@ void ownEveryVehicle() {
 void WatchvideoDataManger::onStart() {
     for (Offer offer : kOffers) {
         const OfferSlots s = slots(offer);
-        showProgress(offer, std::to_string(state::read(s.countKey)) + " / " +
+        showProgress(offer, std::to_string(std::max(0, state::read(s.countKey))) + " / " +
                                 std::to_string(this->*s.required));
     }
 }
@@ -135,7 +138,8 @@ void WatchvideoDataManger::UnlockEveryThings() {
 
 void WatchvideoDataManger::request(Offer offer) {
     const OfferSlots s = slots(offer);
-    this->*s.working = state::read(s.countKey);
+    // A damaged negative count starts from 0 rather than owing videos.
+    this->*s.working = std::max(0, state::read(s.countKey));
     WatchVideo::WatchRewardedVideo(
         platform::guarded(this,
                           [offer](WatchvideoDataManger& self) { self.videoWatchedFor(offer); }),
@@ -162,7 +166,7 @@ void WatchvideoDataManger::videoWatchedFor(Offer offer) {
     const OfferSlots s = slots(offer);
     int& working = this->*s.working;
     const int required = this->*s.required;
-    working += 1;
+    if (working < std::numeric_limits<int>::max()) working += 1;
     // At or past the number, not only at it: a count stored before the number was lowered
     // still pays on the next video.
     const bool reached = working >= required;

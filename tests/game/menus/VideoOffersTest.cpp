@@ -114,7 +114,9 @@ TEST_F(VideoOffersTest, CoinOffersPayWhenTheCountReachesTheNumberOrStoodAboveItA
         {&kCoins500, 0, 0, "1 / 3", 1},
         {&kCoins500, 2, 500, "0 /3", 0},
         {&kCoins1000, 2, 1000, "0 /3", 0},
-        {&kCoins500, 5, 500, "0 /3", 0},  // the number was lowered below the stored count
+        {&kCoins500, 5, 500, "0 /3", 0},   // the number was lowered below the stored count
+        {&kCoins1000, -4, 0, "1 / 3", 1},  // a damaged count starts from 0
+        {&kCoins1000, 2147483647, 1000, "0 /3", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.offer->name) + " from " + std::to_string(c.stored));
