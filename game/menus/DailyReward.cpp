@@ -66,7 +66,7 @@ platform::Routine DailyReward::startRoutine_() {
     const int collected = state::read(state::kCollectedDay);
     if (collected >= buttons || collected < 0) state::write(state::kCollectedDay, 0);
     const platform::os::DateTime today = platform::os::Os::current().now();
-    if (!state::readIfPresent(state::kNextDay)) {
+    if (!state::readIfPresent(state::kNextDay) && !state::readIfPresent(state::kNextRewardDate)) {
         state::write(state::kNextDay, today.dayOfYear);
         state::write(state::kNextRewardDate, dateNumber(today));
     }

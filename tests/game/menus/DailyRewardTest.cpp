@@ -157,6 +157,13 @@ TEST_F(DailyRewardTest, AStoreFromBeforeTheDatedKeyKeepsWorking) {
     }
 }
 
+TEST_F(DailyRewardTest, ADueDateStoredWithoutTheOldKeyIsNotTakenForAFirstStart) {
+    state::write(state::kNextRewardDate, 20260311);  // tomorrow
+    start();
+    EXPECT_EQ(dueDay(), std::nullopt);
+    EXPECT_EQ(state::read(state::kNextRewardDate), 20260311);
+}
+
 TEST_F(DailyRewardTest, AStoredDayOutsideTheCycleOffersTheFirstDay) {
     struct Case {
         int stored;
