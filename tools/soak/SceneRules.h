@@ -22,8 +22,6 @@ inline const SceneRules kScenes[] = {
     {.name = "SplashScene"},
     {.name = "Loading"},
     {.name = "MainScene", .drives = true},
-    // Its way back leads to the garage, which reports itself missing until it is built.
-    {.name = "LevelSelector", .expectedLines = {"InappPurchase"}},
 };
 
 inline const SceneRules& rulesFor(std::string_view scene) {
