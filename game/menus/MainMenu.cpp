@@ -1,6 +1,9 @@
 #include "MainMenu.h"
 
+#include "InAppPurchase.h"
+#include "MenuTransition.h"
 #include "game/ads/AdLoad.h"
+#include "game/balances/MenuSound.h"
 #include "game/ads/AdManagement.h"
 #include "game/ads/PelionConsentController.h"
 #include "game/ads/WatchVideo.h"
@@ -62,30 +65,18 @@ void MainMenu::describe(platform::Schema<MainMenu>& s) {
 void MainMenu::onStart() {
     audioSource = object().getComponent<platform::audio::AudioSource>();
     platform::Runtime::current().time().setTimeScale(1);
+    // The garage always opens on its first vehicle.
+    InAppPurchase::ID = 0;
 }
 
 void MainMenu::ButtonClick() {
-    if (!audioSource) return;
-    audioSource->volume = state::read(state::kSoundValue);
-    audioSource->playOneShot(clicksound);
-}
-
-void MainMenu::throughLoadingPanel(std::function<void()> then, bool SceneShift) {
-    settingBanner(true);
-    auto completion = platform::guarded(this, [then = std::move(then)](MainMenu&) {
-        settingBanner(false);
-        then();
-    });
-    // Started on this scene directly (no start-up scene, so no panel): go on at once.
-    if (AdLoad* panel = AdLoad::Instance())
-        panel->ShowPanel(std::move(completion), SceneShift);
-    else
-        completion();
+    playAtSoundVolume(audioSource.get(), clicksound);
 }
 
 void MainMenu::PlayLevel() {
     ButtonClick();
-    throughLoadingPanel(
+    game::throughLoadingPanel(
+        *this,
         [this] {
             platform::Runtime::current().scenes().loadScene("InappPurchase");
             startRoutine(closePanelIfStillHere());
@@ -106,7 +97,7 @@ void MainMenu::Grage() {
 
 void MainMenu::Setting() {
     ButtonClick();
-    throughLoadingPanel([this] { platform::setShown(settigCanvs, true); }, false);
+    game::throughLoadingPanel(*this, [this] { platform::setShown(settigCanvs, true); }, false);
 }
 
 void MainMenu::SettingClose() {

@@ -58,7 +58,6 @@ public:
 
 private:
     // Banner on and the ad loading panel; its completion takes the banner off and goes on.
-    void throughLoadingPanel(std::function<void()> then, bool SceneShift);
     void showVideoResult(const platform::AssetName& heading, const std::string& message);
     platform::Routine shareRoutine();
     platform::Routine closePanelIfStillHere();

@@ -768,6 +768,7 @@ std::vector<SpriteRecipe> levelSelectRecipes() {
         {"ui/level_locked", 160, 160, drawLevelLocked},
         {"ui/level_skip_badge", 96, 96, drawSkipBadge},
         {"ui/back", 128, 128, drawBack},
+    };
 }
 
 // --- The main menu: its backdrop, the daily reward's tiles, the offers' badges ---

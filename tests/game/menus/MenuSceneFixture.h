@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/WatchVideo.h"
-#include "game/level/ScoreManager.h"
+#include "game/balances/ScoreManager.h"
 #include "game/registry.h"
 #include "game/state/Keys.h"
 #include "platform/audio/Audio.h"
