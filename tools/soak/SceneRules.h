@@ -20,6 +20,9 @@ struct SceneRules {
 
 inline const SceneRules kScenes[] = {
     {.name = "SplashScene"},
+    {.name = "MainMenu"},
+    {.name = "InappPurchase"},
+    {.name = "LevelSelector"},
     {.name = "Loading"},
     {.name = "MainScene", .drives = true},
 };
