@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 #include <cmath>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "FrameCache.h"
 #include "GlMesh.h"
 #include "GlProgram.h"
 #include "ParticleEffects.h"
@@ -220,7 +221,6 @@ struct GlRenderer::Impl {
         int columns = 0, rows = 0;
         float spacing = 0, first = 0, last = 0;
         uint64_t version = 0;
-        uint64_t usedFrame = 0;
         GlMesh mesh;
     };
     struct VehicleMeshes {
@@ -253,9 +253,12 @@ struct GlRenderer::Impl {
     // The window has a depth buffer and pixels that hold what is drawn: not an unmapped X
     // window, whose contents are undefined (an offscreen EGL surface is fine).
     bool windowTakesFrames = false;
-    std::map<std::tuple<int, float, float, float>, std::unique_ptr<GlMesh>> primitives;
-    std::unordered_map<const MeshRenderer*, std::unique_ptr<ColliderMesh>> colliders;
-    std::map<std::tuple<int, float, float, float>, std::unique_ptr<VehicleMeshes>> vehicles;
+    FrameCache<std::tuple<int, float, float, float>, GlMesh> primitives;
+    FrameCache<const MeshRenderer*, ColliderMesh> colliders;
+    FrameCache<std::tuple<int, float, float, float>, VehicleMeshes> vehicles;
+    // The active scene of the last frame drawn, only compared: a new scene is built while the
+    // one it replaces still stands, so the two never share an address.
+    const Scene* drawnScene = nullptr;
     UiPainter ui;
     ParticleEffects effects;
     RenderQueue queue;
@@ -370,19 +373,16 @@ void GlRenderer::Impl::submit(const GlMesh& mesh, const Material& m, const glm::
 
 const GlMesh* GlRenderer::Impl::primitive(const MeshRenderer& r) {
     auto key = std::make_tuple(static_cast<int>(r.mesh), r.size.x, r.size.y, r.size.z);
-    auto& slot = primitives[key];
-    if (!slot) {
-        slot = std::make_unique<GlMesh>();
-        slot->upload(MeshBuilder::primitive(r.mesh, r.size));
-    }
-    return slot.get();
+    return &primitives.get(key, frame, [&] {
+        auto mesh = std::make_unique<GlMesh>();
+        mesh->upload(MeshBuilder::primitive(r.mesh, r.size));
+        return mesh;
+    });
 }
 
 const GlMesh* GlRenderer::Impl::collider(const MeshItem& item) {
-    auto& slot = colliders[item.renderer];
-    if (!slot) slot = std::make_unique<ColliderMesh>();
-    ColliderMesh& c = *slot;
-    c.usedFrame = frame;
+    ColliderMesh& c =
+        colliders.get(item.renderer, frame, [] { return std::make_unique<ColliderMesh>(); });
     // Rebuilt only when the renderer's list or the collider's shape changed.
     if (const auto* h = item.heightfield) {
         const float first = h->heights.empty() ? 0 : h->heights.front();
@@ -418,16 +418,15 @@ const GlMesh* GlRenderer::Impl::collider(const MeshItem& item) {
 
 const GlRenderer::Impl::VehicleMeshes& GlRenderer::Impl::vehicle(int model, glm::vec3 chassis) {
     if (model < 0 || model >= VehicleModel::kModels) model = 0;
-    auto& slot = vehicles[std::make_tuple(model, chassis.x, chassis.y, chassis.z)];
-    if (!slot) {
-        slot = std::make_unique<VehicleMeshes>();
+    return vehicles.get(std::make_tuple(model, chassis.x, chassis.y, chassis.z), frame, [&] {
+        auto meshes = std::make_unique<VehicleMeshes>();
         const VehicleParts parts = VehicleModel::build(model, chassis);
-        slot->base.upload(parts.base);
-        slot->paint.upload(parts.paint);
-        slot->glass.upload(parts.glass);
-        slot->wheel.upload(parts.wheel);
-    }
-    return *slot;
+        meshes->base.upload(parts.base);
+        meshes->paint.upload(parts.paint);
+        meshes->glass.upload(parts.glass);
+        meshes->wheel.upload(parts.wheel);
+        return meshes;
+    });
 }
 
 void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
@@ -683,10 +682,20 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
     stats.drawCalls += interface.drawCalls;
     stats.triangles += interface.triangles;
 
-    // Meshes of renderers gone for a while (an unloaded scene) are let go.
-    if (frame % 300 == 0)
-        for (auto it = colliders.begin(); it != colliders.end();)
-            it = frame - it->second->usedFrame > 300 ? colliders.erase(it) : std::next(it);
+    // The first frame of a new scene keeps only what it used; within a scene, the meshes of
+    // renderers gone for a while are let go.
+    if (Scene* scene = &runtime.activeScene(); scene != drawnScene) {
+        drawnScene = scene;
+        primitives.dropUnusedSince(frame);
+        colliders.dropUnusedSince(frame);
+        vehicles.dropUnusedSince(frame);
+        ui.dropUnusedSprites();
+        // The old scene's objects and the driver's copies of its textures and meshes are freed
+        // by now: hand the heap's free pages back rather than carry them into the new scene.
+        malloc_trim(0);
+    } else if (frame % 300 == 0) {
+        colliders.dropUnusedSince(frame - 300);
+    }
 
     if (!intoWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, own.fbo);
@@ -725,6 +734,11 @@ std::string GlRenderer::screenshot(const std::filesystem::path& file) {
 
 RenderStats GlRenderer::lastFrame() const {
     return impl_->stats;
+}
+
+GlRenderer::Holdings GlRenderer::holdings() const {
+    const Impl& d = *impl_;
+    return {d.ui.spriteCount(), d.primitives.size() + d.colliders.size() + d.vehicles.size()};
 }
 
 }  // namespace platform::render::gl

@@ -37,6 +37,12 @@ public:
     void setGroundProbe(GroundProbe probe) override;
     // What the driver calls itself (GL_RENDERER), for logs and reports.
     std::string driverName() const;
+    // What is kept on the GPU between frames: sprites read (missing ones included) and meshes
+    // built. After a scene change only what the new scene has drawn is kept.
+    struct Holdings {
+        size_t sprites = 0, meshes = 0;
+    };
+    Holdings holdings() const;
 
 private:
     struct Impl;

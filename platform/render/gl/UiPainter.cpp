@@ -153,8 +153,6 @@ int fillMethod(const ui::Image& image) {
 }  // namespace
 
 UiPainter::~UiPainter() {
-    for (auto& [name, t] : sprites_)
-        if (t) glDeleteTextures(1, &t);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -185,28 +183,28 @@ bool UiPainter::init(const std::filesystem::path& assets) {
 }
 
 GLuint UiPainter::sprite(const std::string& name) {
-    auto it = sprites_.find(name);
-    if (it != sprites_.end()) return it->second;
-    GLuint t = 0;
-    const std::filesystem::path file = assets_ / "sprites" / (name + ".png");
-    int w = 0, h = 0, n = 0;
-    if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4)) {
-        t = texture2d(w, h, GL_RGBA8, GL_RGBA, pixels, true);
-        stbi_image_free(pixels);
-    } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
-        Log::info(file.string() + ": no such sprite; drawing a plain panel in its place");
-    } else {
-        // There, but not a picture: a damaged asset is an error, not a missing one.
-        Log::error(file.string() + ": cannot be read as a PNG (" + stbi_failure_reason() +
-                   "); drawing a plain panel in its place");
-    }
-    sprites_.emplace(name, t);
-    return t;
+    return sprites_.get(name, draws_, [&] {
+        auto t = std::make_unique<Texture>();
+        const std::filesystem::path file = assets_ / "sprites" / (name + ".png");
+        int w = 0, h = 0, n = 0;
+        if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4)) {
+            t->id = texture2d(w, h, GL_RGBA8, GL_RGBA, pixels, true);
+            stbi_image_free(pixels);
+        } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
+            Log::info(file.string() + ": no such sprite; drawing a plain panel in its place");
+        } else {
+            // There, but not a picture: a damaged asset is an error, not a missing one.
+            Log::error(file.string() + ": cannot be read as a PNG (" + stbi_failure_reason() +
+                       "); drawing a plain panel in its place");
+        }
+        return t;
+    }).id;
 }
 
 RenderStats UiPainter::draw(const std::vector<UiItem>& items, const std::optional<FocusRing>& ring,
                             glm::ivec2 pixels) {
     RenderStats stats;
+    ++draws_;
     if ((items.empty() && !ring) || !program_.valid()) return stats;
 
     struct Batch {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "FontAtlas.h"
+#include "FrameCache.h"
 #include "GlProgram.h"
 #include "platform/render/RenderQueue.h"
 
@@ -31,10 +31,19 @@ public:
                      glm::ivec2 pixels);
 
     const FontAtlas& font() const { return font_; }
+    // Lets go of the sprites the last draw did not show (after a scene change).
+    void dropUnusedSprites() { sprites_.dropUnusedSince(draws_); }
+    size_t spriteCount() const { return sprites_.size(); }
 
 private:
     struct UiVertex {
         glm::vec2 position, uv;
+    };
+    struct Texture {
+        GLuint id = 0;  // 0: no such sprite
+        ~Texture() {
+            if (id) glDeleteTextures(1, &id);
+        }
     };
     GLuint sprite(const std::string& name);
 
@@ -42,7 +51,8 @@ private:
     GlProgram program_, simple_, text_;  // fills and panels; plain sprites; text
     FontAtlas font_;
     GLuint fontTexture_ = 0, white_ = 0, vao_ = 0, vbo_ = 0;
-    std::map<std::string, GLuint, std::less<>> sprites_;  // 0: no such sprite
+    FrameCache<std::string, Texture> sprites_;
+    uint64_t draws_ = 0;
     std::vector<UiVertex> vertices_;
 };
 
