@@ -422,3 +422,63 @@ TEST_F(GlRendererTest, CountsAtLeastWhatTheNullRendererCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scene A: two meshes and three sprites (one of them missing); B: one mesh and one sprite.
+void sceneA(Runtime& rt) {
+    camera(rt, {0, 3, -8}, {0, 0, 0});
+    mesh(rt, "Box", MeshKind::Box, {0, 0.5f, 0}, glm::vec3(1), {"rock"});
+    mesh(rt, "Ball", MeshKind::Sphere, {2, 0.5f, 0}, glm::vec3(1), {"rock"});
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    image(rt, canvas, "Back", {-20, 0}, {16, 16}, {1, 1, 1, 1}, "ui/back");
+    image(rt, canvas, "Button", {0, 0}, {16, 16}, {1, 1, 1, 1}, "ui/button");
+    image(rt, canvas, "Missing", {20, 0}, {16, 16}, {1, 1, 1, 1}, "no_such_sprite");
+}
+
+ui::Image& sceneB(Runtime& rt) {
+    camera(rt, {0, 3, -8}, {0, 0, 0});
+    mesh(rt, "Wide", MeshKind::Box, {0, 0.5f, 0}, {3, 1, 1}, {"rock"});
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    return image(rt, canvas, "Bar", {0, 0}, {30, 10}, {1, 1, 1, 1}, "ui/bar");
+}
+
+}  // namespace
+
+// What one scene drew is let go once the next one is on screen, so scenes do not pile up; and
+// within a scene nothing is let go just because it is hidden for a while.
+TEST_F(GlRendererTest, AfterASceneChangeOnlyTheNewScenesTexturesAndMeshesAreHeld) {
+    sceneA(rt);
+    drawFrames(rt, {64, 48});
+    EXPECT_EQ(renderer->holdings().sprites, 3u);
+    EXPECT_EQ(renderer->holdings().meshes, 2u);
+    const fs::path first = shotPath("scene-a-first");
+    ASSERT_EQ(renderer->screenshot(first), "");
+
+    rt.replaceActiveScene(std::make_unique<Scene>("B"));
+    ui::Image& bar = sceneB(rt);
+    drawFrames(rt, {64, 48});
+    EXPECT_EQ(renderer->holdings().sprites, 1u);
+    EXPECT_EQ(renderer->holdings().meshes, 1u);
+    bar.object().setActive(false);
+    drawFrames(rt, {64, 48}, 2);
+    EXPECT_EQ(renderer->holdings().sprites, 1u) << "hidden, not gone";
+
+    // Back to A: what was let go is made again and looks as it did.
+    rt.replaceActiveScene(std::make_unique<Scene>("A again"));
+    sceneA(rt);
+    drawFrames(rt, {64, 48});
+    EXPECT_EQ(renderer->holdings().sprites, 3u);
+    EXPECT_EQ(renderer->holdings().meshes, 2u);
+    const fs::path again = shotPath("scene-a-again");
+    ASSERT_EQ(renderer->screenshot(again), "");
+    int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+    unsigned char* a = stbi_load(first.c_str(), &w, &h, &n, 3);
+    unsigned char* b = stbi_load(again.c_str(), &w2, &h2, &n, 3);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(w == w2 && h == h2 && std::equal(a, a + w * h * 3, b));
+    stbi_image_free(a);
+    stbi_image_free(b);
+}
