@@ -107,7 +107,12 @@ private:
                 fail(error.empty() ? "the generator made no list of objects" : error);
                 continue;
             }
-            for (const auto& o : made) each(o);
+            // Each description goes once its object is built: a level's zones carry every vertex
+            // of their roads, and would otherwise stand beside the whole built scene.
+            for (Json& o : made) {
+                each(o);
+                o = Json();
+            }
         }
     }
 
