@@ -335,7 +335,6 @@ bool GlRenderer::Impl::init() {
     return true;
 }
 
-
 void GlRenderer::Impl::setMaterial(const Material& m) {
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     const auto t = static_cast<size_t>(m.texture);
@@ -691,8 +690,8 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
     if (!intoWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, own.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     drewFrame = true;

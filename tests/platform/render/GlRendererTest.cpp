@@ -3,8 +3,8 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
-#include "platform/render/BlobShadow.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -137,7 +137,8 @@ TEST_F(GlIntoWindowTest, DrawsTheSamePictureStraightIntoTheWindow) {
 // A sprite that is not there is a note; one that is there but damaged is an error naming the
 // file. Either way a plain panel is drawn.
 TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
-    const fs::path assets = fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
+    const fs::path assets =
+        fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
     fs::create_directories(assets / "sprites");
     std::ofstream(assets / "sprites" / "damaged.png") << "\x89PNG\r\n\x1a\nnot really";
     renderer = std::make_unique<render::gl::GlRenderer>(window, assets);
@@ -151,9 +152,11 @@ TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
     fs::remove_all(assets);
     size_t damaged = 0, missing = 0;
     for (const auto& line : log.lines()) {
-        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos && line.level == LogLevel::Error)
+        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos &&
+            line.level == LogLevel::Error)
             ++damaged;
-        if (line.text.find("missing.png: no such sprite") != std::string::npos && line.level == LogLevel::Info)
+        if (line.text.find("missing.png: no such sprite") != std::string::npos &&
+            line.level == LogLevel::Info)
             ++missing;
     }
     EXPECT_EQ(damaged, 1u);
@@ -330,10 +333,10 @@ TEST_F(GlRendererTest, TheFocusRingFramesTheFocusedWidget) {
         std::string out;
         for (int x = 68; x < 82 && px; ++x) {
             const unsigned char* p = px + 3 * ((h / 2) * w + x);
-            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'   // bright
-                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'   // dark
-                   : p[2] > 150                           ? 'W'   // the widget
-                                                          : '.';  // the paper
+            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'  // bright
+                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'  // dark
+                   : p[2] > 150                           ? 'W'  // the widget
+                                                          : '.';                           // the paper
         }
         stbi_image_free(px);
         return out;
