@@ -66,10 +66,12 @@ GameApp::GameApp(Options options)
       adSdk_(runtime_, adNetworkSettings()),
       videoNetwork_(adSdk_),
       analytics_(dataDir_),
-      saveNotice_(runtime_, *store_) {
+      saveNotice_(runtime_, *store_),
+      osNotice_(runtime_, os_) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");
+    if (window_) os_.setClipboard(&GameWindow::copyToClipboard);
     game::AdManagement::settingsFolder = options_.assets / "settings";
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);

@@ -8,6 +8,7 @@
 
 #include "AutomationScript.h"
 #include "GameWindow.h"
+#include "OsNotice.h"
 #include "SaveNotice.h"
 #include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
@@ -124,6 +125,7 @@ private:
     platform::ads::VideoNetwork videoNetwork_;
     platform::analytics::Analytics analytics_;
     SaveNotice saveNotice_;
+    OsNotice osNotice_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;

@@ -82,6 +82,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& settings, std::stri
     return w;
 }
 
+bool GameWindow::copyToClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    platform::Log::warning(std::string("Clipboard: ") + SDL_GetError());
+    return false;
+}
+
 GameWindow::~GameWindow() {
     platform::render::gl::destroyGameWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

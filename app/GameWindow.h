@@ -43,6 +43,8 @@ public:
     int refreshRate() const { return refreshHz_; }
     bool vsync() const { return vsync_; }
     std::string driver() const;  // SDL's video driver: x11, wayland, offscreen
+    // The desktop's clipboard, which the window's video driver holds; false when it refused.
+    static bool copyToClipboard(const std::string& text);
 
 private:
     GameWindow() = default;

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "platform/runtime/Ref.h"
+#include "NoticeLine.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/runtime/SceneObject.h"
 #include "platform/store/PersistentStore.h"
 
 namespace app {
 
 // Tells the player that progress cannot be saved right now (a full disk, a read-only data
-// folder), so no one trusts saves that are not happening: a line at the bottom of the screen for
-// a few seconds, above every scene and ad, once each time saving stops working (the store logs
-// why). The object is "SaveNotice", its text "SaveNotice/Panel/Text".
+// folder), so no one trusts saves that are not happening: a notice line for a few seconds,
+// once each time saving stops working (the store logs why). Its text is
+// "SaveNotice/Panel/Text".
 class SaveNotice final : public platform::System {
 public:
     static constexpr const char* kText = "Progress can't be saved right now";
-    static constexpr double kSeconds = 5.0;
+    static constexpr double kSeconds = NoticeLine::kSeconds;
 
     SaveNotice(platform::Runtime& runtime, const platform::store::PersistentStore& store);
     ~SaveNotice() override;
@@ -24,13 +23,10 @@ public:
     void onUpdate() override;
 
 private:
-    void show();
-
     platform::Runtime& runtime_;
     const platform::store::PersistentStore& store_;
     bool blocked_ = false;
-    double hideAt_ = 0;  // unscaled time: a paused game or a full-screen ad does not hold it
-    platform::Ref<platform::SceneObject> notice_;
+    NoticeLine line_;
 };
 
 }  // namespace app

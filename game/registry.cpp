@@ -4,6 +4,8 @@
 #include "game/ads/AdManagement.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/GameLoad.h"
+#include "game/ads/IAPUI.h"
+#include "game/ads/WatchvideoDataManger.h"
 #include "game/ads/PelionConsentController.h"
 #include "game/ads/TimersManager.h"
 #include "game/level/CLProgress.h"
@@ -27,7 +29,10 @@
 #include "game/level/SuccecCamra.h"
 #include "game/level/coinhit.h"
 #include "game/menus/registerGarageComponents.h"
+#include "game/menus/DailyReward.h"
+#include "game/menus/MainMenu.h"
 #include "game/menus/registerMenuComponents.h"
+#include "game/balances/BalancePulse.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
 #include "game/presentation/Loading.h"
@@ -86,6 +91,13 @@ void registerComponents() {
     r.add<LevelVehicles>("LevelVehicles");
     r.addGenerator("LevelZones", generateLevelZones);
     r.addGenerator("LevelVehicles", generateLevelVehicles);
+
+    // The main menu: its controller, the daily reward and the video offers.
+    r.add<MainMenu>("MainMenu");
+    r.add<DailyReward>("DailyReward");
+    r.add<WatchvideoDataManger>("WatchvideoDataManger");
+    r.add<IAPUI>("IAPUI");
+    r.add<BalancePulse>("BalancePulse");
 }
 
 }  // namespace game

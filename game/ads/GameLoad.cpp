@@ -1,6 +1,7 @@
 #include "GameLoad.h"
 
 #include "AdManagement.h"
+#include "game/state/Keys.h"
 #include "platform/runtime/Time.h"
 
 namespace game {
@@ -12,6 +13,8 @@ void GameLoad::describe(platform::Schema<GameLoad>& s) {
 
 void GameLoad::onCreate() {
     Instance = this;
+    // Before any menu plays a click: the volumes read as 0 until a default exists.
+    if (state::read(state::kByDefault) == 0) state::writeFirstRunDefaults();
 }
 
 void GameLoad::onDestroy() {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "MenuSound.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
@@ -20,6 +23,22 @@ void pulseBalance(platform::SceneObject& label) {
             o->transform().localScale = {s, s, 1.0f};
         }
     }).setUnscaledTime();
+}
+
+void BalancePulse::describe(platform::Schema<BalancePulse>& s) {
+    s.field("clip", &BalancePulse::clip);
+}
+
+void BalancePulse::onStart() {
+    if (auto* text = object().getComponent<platform::ui::Text>()) shown_ = text->text;
+}
+
+void BalancePulse::onLateUpdate() {
+    auto* text = object().getComponent<platform::ui::Text>();
+    if (!text || text->text == shown_) return;
+    shown_ = text->text;
+    pulseBalance(object());
+    playAtSoundVolume(object().getComponent<platform::audio::AudioSource>(), clip);
 }
 
 }  // namespace game

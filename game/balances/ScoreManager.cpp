@@ -52,10 +52,13 @@ void ScoreManager::TextUpdate() {
 
 void ScoreManager::reset() {
     state::deleteAll();
-    // The balance in memory goes too, or the next change would write the old one back.
+    forgetBalance();
+    showTotal();
+}
+
+void ScoreManager::forgetBalance() {
     TotalCoins = 0;
     Coins = 0;
-    showTotal();
 }
 
 void ScoreManager::showTotal() {

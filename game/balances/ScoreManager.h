@@ -26,8 +26,10 @@ public:
     // The caller checks that the balance suffices.
     void Subpoint(int pointsToAdd);
     void TextUpdate();
-    // Forgets every stored key: progress, balances and settings.
+    // Forgets every stored key: progress, balances and settings, and the balance in memory,
+    // which would otherwise be saved again by the next change.
     void reset();
+    static void forgetBalance();
 
 private:
     void showTotal();

@@ -5,6 +5,7 @@
 
 #include "CLManager.h"
 #include "MenuTransition.h"
+#include "game/ads/IAPUI.h"
 #include "buttonunlock.h"
 #include "game/ads/WatchVideo.h"
 #include "game/presentation/ScaleTween.h"
@@ -137,6 +138,7 @@ void modeselectionNew::modeVideoWatched() {
     if (!state::isSet(state::kUnlockedModes) && TotalModesVideo >= TotalVideoAllModes) {
         state::set(state::kUnlockAllModes);
         state::set(state::kUnlockedModes);
+        if (IAPUI::Instance) IAPUI::Instance->UnlockAllModes();
         showSnowUnlocked(true);
         setPulse(desertmodeButton, false);
         setPulse(snowButton, true);

@@ -34,7 +34,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalCoins), named(kTotalScore),
     named(kFirstRun), named(kCarId), named(kUnlockAllPlayer), named(kUnlockedCars),
     named(kCarTextureNumber),
-    named(kCollectedDay), named(kNextDay),
+    named(kCollectedDay), named(kNextDay), named(kNextRewardDate),
     named(kRemoveAds), named(kUnlockEveryThing), named(kGet500Coin), named(kGet1000Coin),
     named(kPlayerVideoCounter), named(kTotalLevelsVideo), named(kTotalRemoveAdsVideo),
     named(kEveryThingsVideo), named(kTotalModesVideo),

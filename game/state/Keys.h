@@ -87,6 +87,9 @@ inline constexpr int kVehicleCount = 4;
 // Daily reward. "NextDay" is read with readIfPresent: absent means the cycle has not started.
 inline constexpr IntKey kCollectedDay{"CollectedDay"};
 inline constexpr IntKey kNextDay{"NextDay"};
+// Ours: the day the next reward is due with its year, as yyyymmdd, because "NextDay" is a day
+// of the year and cannot tell this December from next January.
+inline constexpr IntKey kNextRewardDate{"NextRewardDate"};
 
 // Ads and rewarded-video counts.
 inline constexpr FlagKey kRemoveAds{"RemoveAds"};

@@ -58,6 +58,15 @@ public:
     bool hasFocus() const { return focused_; }
     void setFocus(bool focused) { focused_ = focused; }
 
+    // A short line the system shows the player for a few seconds, as a phone shows a toast:
+    // what a share did, or that a link has nothing to open it. The app shows the newest one.
+    void notify(std::string text) {
+        notice_ = std::move(text);
+        ++noticeCount_;
+    }
+    const std::string& notice() const { return notice_; }
+    uint64_t noticeCount() const { return noticeCount_; }
+
     // The platform log, so game code need not reach past this seam to write a line.
     void log(LogLevel level, std::string_view text) const { Log::write(level, text); }
     void info(std::string_view text) const { Log::info(text); }
@@ -70,6 +79,8 @@ protected:
 
 private:
     bool focused_ = true;
+    std::string notice_;
+    uint64_t noticeCount_ = 0;
 };
 
 }  // namespace platform::os

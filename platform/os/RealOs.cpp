@@ -31,7 +31,10 @@ DateTime RealOs::now() const {
 
 bool RealOs::openUrl(std::string_view url) {
     collectOpeners();
-    if (!links_.admit(url)) return false;
+    if (!links_.admit(url)) {
+        notify(kNoOpenerNotice);
+        return false;
+    }
 
     std::string program = kOpener;
     std::string link(url);
@@ -60,6 +63,7 @@ bool RealOs::openUrl(std::string_view url) {
     if (rc != 0) {
         Log::warning(std::string("Os.openUrl: could not start ") + kOpener + ": " +
                      std::strerror(rc));
+        notify(kNoOpenerNotice);
         return false;
     }
     openers_.push_back({pid, std::move(link)});
@@ -67,14 +71,16 @@ bool RealOs::openUrl(std::string_view url) {
 }
 
 void RealOs::collectOpeners() {
-    std::erase_if(openers_, [](const Opener& o) {
+    std::erase_if(openers_, [this](const Opener& o) {
         int status = 0;
         const pid_t r = waitpid(o.pid, &status, WNOHANG);
         if (r == 0) return false;
-        if (r == o.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        if (r == o.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             Log::warning(std::string("Os.openUrl: ") + kOpener + " failed (status " +
                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                          ") for " + LinkPolicy::printable(o.url));
+            notify(kNoOpenerNotice);
+        }
         return true;  // exited, or not ours to wait for any more
     });
 }
@@ -90,6 +96,11 @@ bool RealOs::waitForOpeners(std::chrono::milliseconds timeout) {
 }
 
 void RealOs::share(const ShareText& s) {
+    if (clipboard_ && clipboard_(s.text)) {
+        Log::info("Share: text copied to the clipboard");
+        notify(kCopiedNotice);
+        return;
+    }
     if (dataDirectory_.empty()) {
         Log::info("Share: " + s.subject + " | " + s.title + " | " + s.text);
         return;
@@ -103,6 +114,7 @@ void RealOs::share(const ShareText& s) {
         return;
     }
     Log::info("Share: text saved to " + file.string());
+    notify(kSavedNotice);
 }
 
 }  // namespace platform::os

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,20 @@
 namespace platform::os {
 
 // The desktop system. Links go to `xdg-open`, started directly with an argument vector (never
-// through a shell). With no clipboard library at hand, share writes the text to `shared.txt`
-// in the data folder (or, without one, to the log). Reachability, screen size and sleep mode
-// are settings the app and the window backend keep up to date; nothing probes the network.
+// through a shell); one that cannot be opened (no handler for its scheme here) is told in a
+// notice. Share copies the text to the clipboard the window gives; without one (headless) it
+// writes `shared.txt` in the data folder (or, without one, to the log). Reachability, screen
+// size and sleep mode are settings the app and the window backend keep up to date; nothing
+// probes the network.
 class RealOs : public Os {
 public:
     static constexpr const char* kOpener = "xdg-open";
     static constexpr const char* kShareFile = "shared.txt";
+    static constexpr const char* kCopiedNotice = "Copied to the clipboard";
+    static constexpr const char* kSavedNotice = "Saved to shared.txt";
+    static constexpr const char* kNoOpenerNotice = "Nothing on this computer can open this link";
+    // Puts text on the system clipboard; false when it could not.
+    using Clipboard = std::function<bool(const std::string& text)>;
 
     explicit RealOs(std::filesystem::path dataDirectory = {});
     ~RealOs() override;
@@ -35,6 +43,12 @@ public:
     bool openUrl(std::string_view url) override;
 
     void share(const ShareText& share) override;
+    void setClipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
+
+    // Once a frame: collects openers that have finished, so a failed one is told at once.
+    void poll() {
+        if (!openers_.empty()) collectOpeners();
+    }
 
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
@@ -63,6 +77,7 @@ private:
     ScreenSize screen_{1280, 720};
     SleepMode sleep_ = SleepMode::SystemSetting;
     std::vector<Opener> openers_;
+    Clipboard clipboard_;
 };
 
 }  // namespace platform::os

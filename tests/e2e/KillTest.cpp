@@ -134,17 +134,20 @@ protected:
 
     // Up to `count` levels from where the store says the player is, each won by the autopilot
     // and saved by Next, with what was saved printed at once. The last snow level has no Next:
-    // a session that reaches it is shorter.
+    // a session that reaches it is shorter. From start-up the main menu comes first; the level
+    // then opens through the loading screen, as a picked level does.
     struct Session {
         std::string script;
         bool full = true;
     };
-    Session session(const Values& at, int count) const {
+    Session session(const Values& at, int count, bool fromStartUp) const {
         auto get = [&](const std::string& key) { return at.count(key) ? at.at(key) : 0; };
         int mode = get("selected_Mode");
         int level[2] = {get("SavedLevel_M1"), get("SavedLevel_M2")};
         // No rating prompt in the way: these runs are about the kills.
-        std::string s = "store set Rated int 1\nwait scene == MainScene within 120\n";
+        std::string s = "store set Rated int 1\n";
+        if (fromStartUp) s += "wait scene == MainMenu within 120\nload Loading\n";
+        s += "wait scene == MainScene within 120\n";
         for (int i = 0; i < count; ++i) {
             s += "wait field GameController GameManager.timerStart == true within 60\nautopilot on\n";
             if (mode == 1 && level[1] == levels_[1] - 1)
@@ -240,7 +243,8 @@ TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
             delay = std::chrono::microseconds(within(rng));
         }
         const auto runStart = Clock::now();
-        const Session played = session(known, kind.levels);
+        const bool fromStartUp = kind.args.front() != "--scene";  // a level run names its scene
+        const Session played = session(known, kind.levels, fromStartUp);
         const Exit e = runGame(dir_, kind.args, played.script, delay);
         if (!e.killed) {
             ASSERT_EQ(e.code, 0) << "a whole run of " << what << " failed:\n" << e.out << e.err;

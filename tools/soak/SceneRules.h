@@ -20,10 +20,11 @@ struct SceneRules {
 
 inline const SceneRules kScenes[] = {
     {.name = "SplashScene"},
+    {.name = "MainMenu"},
+    {.name = "InappPurchase"},
+    {.name = "LevelSelector"},
     {.name = "Loading"},
     {.name = "MainScene", .drives = true},
-    // Its way back leads to the garage, which reports itself missing until it is built.
-    {.name = "LevelSelector", .expectedLines = {"InappPurchase"}},
 };
 
 inline const SceneRules& rulesFor(std::string_view scene) {

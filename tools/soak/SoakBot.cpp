@@ -71,7 +71,7 @@ const std::vector<std::string> kMenuKeys = {"up", "down", "left", "right", "w", 
 
 std::vector<SoakBot::KeyRule> SoakBot::keyRules() const {
     const double desert = levels_[0] - 1, snow = levels_[1] - 1;
-    return {
+    std::vector<KeyRule> rules = {
         {state::kTotalCoins.name},
         {state::kTotalScore.name},
         {state::kSelectedMode.name, false, 0, 1},
@@ -81,7 +81,11 @@ std::vector<SoakBot::KeyRule> SoakBot::keyRules() const {
         {state::kUnlockedLevelM2.name, false, 0, snow},
         {state::kModeChangeInMainScene.name, false, 0, 1},
         {state::kCarTextureNumber.name, false, 0, 7},  // the car's eight colours
-        {state::kCarId.name, false, 0, 0},             // one vehicle so far
+        {state::kCarId.name, false, 0, state::kVehicleCount - 1},
+        {state::kFirstRun.name, false, 0, state::kOwned},
+        {state::kCollectedDay.name, false, 0, 6},  // the seven days of the reward
+        {state::kNextDay.name, false, 1, 367},  // the day after the last of a leap year
+        {state::kNextRewardDate.name, false, 19000101, 99991231},
         {state::kControls.name, false, 0, 2},
         {state::kSoundValue.name, true, 0, 1},
         {state::kMusicValue.name, true, 0, 1},
@@ -92,7 +96,22 @@ std::vector<SoakBot::KeyRule> SoakBot::keyRules() const {
         {state::kTotalRemoveAdsVideo.name},
         {state::kEveryThingsVideo.name},
         {state::kTotalModesVideo.name},
+        {state::kGet500Coin.name},
+        {state::kGet1000Coin.name},
     };
+    for (std::string_view flag :
+         {state::kUnlockedModes.name, state::kUnlockAllModes.name, state::kUnlockAllLevels.name,
+          state::kUnlockAllPlayer.name, state::kUnlockedCars.name, state::kRemoveAds.name,
+          state::kUnlockEveryThing.name, state::kRated.name})
+        rules.push_back({flag, false, 0, 1});
+    // Ownership of each vehicle of the garage: absent, or 3.
+    static const std::vector<std::string> vehicles = [] {
+        std::vector<std::string> names;
+        for (int n = 0; n < state::kVehicleCount; ++n) names.push_back(state::carKey(n));
+        return names;
+    }();
+    for (const std::string& vehicle : vehicles) rules.push_back({vehicle, false, state::kOwned, state::kOwned});
+    return rules;
 }
 
 SoakBot::SoakBot(app::ScratchGame& game, Settings settings)

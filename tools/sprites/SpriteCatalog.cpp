@@ -771,6 +771,83 @@ std::vector<SpriteRecipe> levelSelectRecipes() {
     };
 }
 
+// --- The main menu: its backdrop, the daily reward's tiles, the offers' badges ---
+
+void drawMenuBackdrop(Canvas& c) {
+    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0), vertical(0, hex(0xF3B667), 184, palette::sandLight));
+    Shape sun = Shape::circle({376, 88}, 37);
+    c.fill(sun.grown(14), Rgba(1, 0.95f, 0.75f, 0.35f));
+    c.fill(sun, palette::goldLight);
+    c.fill(Shape::ellipse({112, 264}, {264, 96}), palette::sandDark);
+    c.fill(Shape::ellipse({416, 280}, {240, 104}), palette::orange * Rgba(1, 1, 1, 0.85f));
+    c.fill(Shape::ellipse({256, 336}, {336, 120}), palette::sand);
+    c.fill(Shape::ellipse({48, 200}, {112, 32}).intersected(Shape::ellipse({112, 264}, {264, 96})),
+           Rgba(1, 1, 1, 0.12f));
+    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0),
+           vertical(160, Rgba(0.23f, 0.14f, 0.08f, 0.0f), 288, Rgba(0.23f, 0.14f, 0.08f, 0.55f)));
+}
+
+Shape videoScreen(vec2 centre, vec2 half) { return Shape::roundedBox(centre, half, half.y * 0.35f); }
+
+void drawVideoBadge(Canvas& c) {
+    Shape screen = videoScreen({48, 31}, {34, 21});
+    outlined(c, screen, 4, palette::ink, radialPaint({40, 24}, 50, palette::orangeLight, palette::orangeDeep),
+             {0, 2});
+    c.fill(Shape::polygon({{41, 19}, {41, 43}, {60, 31}}), palette::white);
+}
+
+void drawVideoNotAvailable(Canvas& c) {
+    drawCard(c);
+    Shape screen = videoScreen({240, 96}, {92, 60});
+    outlined(c, screen, 5, palette::sand, [](vec2) { return palette::ink; });
+    c.fill(screen.grown(-8), radialPaint({220, 76}, 130, palette::metalLight, palette::metalDark));
+    Shape cross = Shape::capsule({200, 60}, {280, 132}, 10).united(Shape::capsule({280, 60}, {200, 132}, 10));
+    outlined(c, cross, 4, palette::redDeep, [](vec2) { return palette::red; });
+}
+
+void drawGift(Canvas& c) {
+    Shape box = Shape::roundedBox({64, 80}, {44, 36}, 6);
+    Shape lid = Shape::roundedBox({64, 44}, {52, 12}, 5);
+    outlined(c, box, 4, palette::ink, vertical(44, palette::red, 116, palette::redDeep));
+    outlined(c, lid, 4, palette::ink, vertical(32, palette::red, 56, palette::redDeep));
+    c.fill(Shape::roundedBox({64, 80}, {9, 36}, 0).united(Shape::roundedBox({64, 44}, {9, 12}, 0)), palette::gold);
+    Shape bow = Shape::ellipse({48, 24}, {16, 10}).rotated({48, 24}, -20).united(
+        Shape::ellipse({80, 24}, {16, 10}).rotated({80, 24}, 20));
+    outlined(c, bow, 3, palette::goldDeep, [](vec2) { return palette::goldLight; }, {0, 1});
+}
+
+void drawNoAds(Canvas& c) {
+    Shape screen = videoScreen({64, 64}, {48, 34});
+    outlined(c, screen, 4, palette::ink, vertical(30, palette::iceLight, 98, palette::ice));
+    Shape sign = Shape::ring({64, 64}, 44, 10).united(Shape::capsule({34, 34}, {94, 94}, 5));
+    outlined(c, sign, 3, palette::redDeep, [](vec2) { return palette::red; }, {0, 1});
+}
+
+void drawDayTile(Canvas& c) {
+    Shape tile = Shape::roundedBox({68, 87}, {58, 77}, 18);
+    dropShadow(c, tile, {0, 3}, 0.3f);
+    c.fill(tile, palette::sand);
+    c.fill(tile.grown(-5), vertical(10, hex(0x5E3A22), 170, palette::brownDark));
+}
+
+void drawDayDue(Canvas& c) {
+    Shape frame = Shape::roundedBox({75, 97}, {71, 93}, 22);
+    c.fill(frame.minus(frame.grown(-8)), vertical(4, palette::goldLight, 190, palette::goldDeep));
+    c.fill(frame.grown(-8).minus(frame.grown(-14)), Rgba(1, 0.9f, 0.5f, 0.45f));
+}
+
+std::vector<SpriteRecipe> menuRecipes() {
+    return {
+        {"ui/menu_backdrop", 512, 288, drawMenuBackdrop, true},
+        {"ui/video_badge", 96, 64, drawVideoBadge},
+        {"ui/video_not_available", 480, 256, drawVideoNotAvailable},
+        {"ui/gift", 128, 128, drawGift},
+        {"ui/no_ads", 128, 128, drawNoAds},
+        {"ui/day_tile", 136, 176, drawDayTile},
+        {"ui/day_due", 150, 194, drawDayDue},
+    };
+}
+
 std::vector<SpriteRecipe> buildRecipes() {
     std::vector<SpriteRecipe> r = {
         {"ui/coin", 128, 128, drawCoin},
@@ -817,6 +894,7 @@ std::vector<SpriteRecipe> buildRecipes() {
     addGarageRecipes(r);
     for (SpriteRecipe& ad : adRecipes()) r.push_back(std::move(ad));
     for (SpriteRecipe& sprite : levelSelectRecipes()) r.push_back(std::move(sprite));
+    for (SpriteRecipe& menu : menuRecipes()) r.push_back(std::move(menu));
     return r;
 }
 

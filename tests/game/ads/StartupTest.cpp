@@ -223,6 +223,23 @@ TEST_F(StartupFlowTest, WithdrawnConsentHidesTheBannersAndStopsRequests) {
     EXPECT_EQ(adRequests(), before) << "no load after the withdrawal";
 }
 
+// The menus after start-up play their clicks at the stored sound volume: a new player's first
+// start stores the defaults, and a returning player's own choices stay.
+TEST_F(StartupFlowTest, TheFirstStartStoresTheDefaultSettingsAndLaterStartsKeepThePlayers) {
+    start();
+    EXPECT_FLOAT_EQ(store.getFloat("SoundValue", -1), 1.0f);
+    EXPECT_FLOAT_EQ(store.getFloat("MusicValue", -1), 1.0f);
+    EXPECT_EQ(store.getInt("Controls", -1), 1);
+
+    runtime.unloadAll();
+    store.setFloat("SoundValue", 0.25f);
+    store.setInt("Controls", 2);
+    store.setInt("ByDefault", 1);  // what the settings panel marks once it has shown them
+    start();
+    EXPECT_FLOAT_EQ(store.getFloat("SoundValue", -1), 0.25f);
+    EXPECT_EQ(store.getInt("Controls", -1), 2);
+}
+
 TEST_F(StartupFlowTest, StartSetsScreenAwakeMainThreadEventsAndSurvivesSceneLoads) {
     start();
     EXPECT_EQ(os.sleepMode(), platform::os::SleepMode::NeverSleep);

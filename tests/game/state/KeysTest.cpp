@@ -59,6 +59,7 @@ const std::vector<Row>& table() {
         {kCarTextureNumber, "carTextureNumber"},
         {kCollectedDay, "CollectedDay"},
         {kNextDay, "NextDay"},
+        {kNextRewardDate, "NextRewardDate"},
         {kRemoveAds, "RemoveAds"},
         {kUnlockEveryThing, "UnlockEveryThing"},
         {kGet500Coin, "Get500Coin"},

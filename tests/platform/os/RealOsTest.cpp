@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST_F(RealSystem, LinkReachesTheOpenerAsOneArgumentWithoutAShell) {
     ASSERT_TRUE(os.waitForOpeners(std::chrono::seconds(10)));
     EXPECT_EQ(readFile(dir / "argv.txt"), "1\n" + url + "\n");
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(os.noticeCount(), 0u);
 }
 
 TEST_F(RealSystem, RefusedLinkStartsNothing) {
@@ -87,18 +89,47 @@ TEST_F(RealSystem, StoreSchemeSetByTheAppOpens) {
     EXPECT_EQ(readFile(dir / "argv.txt"), "1\ngamestore://game/dunecrest\n");
 }
 
-TEST_F(RealSystem, MissingOrFailingOpenerIsAWarning) {
+TEST_F(RealSystem, MissingOrFailingOpenerIsAWarningAndANoticeToThePlayer) {
     RealOs os;
     {
         LogCapture log;
         EXPECT_FALSE(os.openUrl("https://example.com"));
         EXPECT_EQ(log.countContaining("could not start xdg-open"), 1u);
+        EXPECT_EQ(os.noticeCount(), 1u);
+        EXPECT_EQ(os.notice(), RealOs::kNoOpenerNotice);
     }
+    // No handler for the link's scheme: the opener starts and then fails.
     installOpener(3);
+    ASSERT_TRUE(os.linkPolicy().setStoreScheme("gamestore"));
     LogCapture log;
-    EXPECT_TRUE(os.openUrl("https://example.com"));
-    ASSERT_TRUE(os.waitForOpeners(std::chrono::seconds(10)));
-    EXPECT_EQ(log.countContaining("xdg-open failed (status 3) for https://example.com"), 1u);
+    EXPECT_TRUE(os.openUrl("gamestore://game/dunecrest"));
+    for (int i = 0; i < 1000 && os.noticeCount() < 2; ++i) {
+        os.poll();  // what the app does every frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log.countContaining("xdg-open failed (status 3) for gamestore://game/dunecrest"), 1u);
+    EXPECT_EQ(os.noticeCount(), 2u);
+    EXPECT_EQ(os.notice(), RealOs::kNoOpenerNotice);
+}
+
+TEST_F(RealSystem, ShareCopiesTheTextToTheClipboardAndSaysSo) {
+    RealOs os(dir);
+    std::string copied;
+    os.setClipboard([&](const std::string& text) {
+        copied = text;
+        return true;
+    });
+    os.share({"Dunecrest", "TITLE", "Drive with me"});
+    EXPECT_EQ(copied, "Drive with me");
+    EXPECT_EQ(os.notice(), RealOs::kCopiedNotice);
+    EXPECT_FALSE(fs::exists(dir / RealOs::kShareFile));
+
+    // A clipboard that refuses: the text goes to the file instead, and the notice says so.
+    os.setClipboard([](const std::string&) { return false; });
+    os.share({"Dunecrest", "TITLE", "Drive with me"});
+    EXPECT_TRUE(fs::exists(dir / RealOs::kShareFile));
+    EXPECT_EQ(os.notice(), RealOs::kSavedNotice);
+    EXPECT_EQ(os.noticeCount(), 2u);
 }
 
 TEST_F(RealSystem, ShareWritesTheTextToTheDataFolder) {
