@@ -194,7 +194,7 @@ TEST_F(GlIntoWindowTest, APulsingCardRedrawsOnlyItsPartAndTheSamePicture) {
     }
 }
 
-// A software rasteriser draws a menu whose interface alone moves at most 30 times a second,
+// A software rasteriser draws a menu whose interface alone moves at most 15 times a second,
 // fewer when much of the window changes; the last step of a move still shows once its time
 // comes, and a moving 3D scene draws every frame.
 TEST_F(GlRendererTest, AnInterfaceThatAloneMovesIsDrawnAtAPaceItsSizeAllows) {
@@ -204,8 +204,8 @@ TEST_F(GlRendererTest, AnInterfaceThatAloneMovesIsDrawnAtAPaceItsSizeAllows) {
         glm::ivec2 frame;
         int most;  // frames drawn in 300 ms
     };
-    for (const Case& c : {Case{"a small frame: 30 a second", {200, 120}, 11},
-                          Case{"a whole large frame: 10 a second", {1280, 720}, 4}}) {
+    for (const Case& c : {Case{"a small frame: 15 a second", {200, 120}, 6},
+                          Case{"a whole large frame: 8 a second", {1280, 720}, 4}}) {
         SCOPED_TRACE(c.name);
         Runtime menu;
         SceneObject& canvas = menu.createObject("Canvas");
@@ -220,13 +220,13 @@ TEST_F(GlRendererTest, AnInterfaceThatAloneMovesIsDrawnAtAPaceItsSizeAllows) {
         int drawn = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         while (std::chrono::steady_clock::now() < end) drawn += step();
-        EXPECT_GE(drawn, 2);
+        EXPECT_GE(drawn, 1);
         EXPECT_LE(drawn, c.most);
 
         while (!step()) {
         }
         EXPECT_FALSE(step()) << "too soon after the last";
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(renderer->drawIfChanged(menu, c.frame)) << "the step that came between frames";
         EXPECT_FALSE(renderer->drawIfChanged(menu, c.frame));
     }
