@@ -205,8 +205,10 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
                             placement.canvasScale * placement.toCanvas.scale.y * toPixels.y};
                 item.color.a = g->effectiveAlpha();
                 const auto* widget = o.getComponent<ui::Selectable>();
-                if (widget && !widget->isInteractable()) tint(item.color, kDisabledTint);
-                else if (held(o, events)) tint(item.color, kPressedTint);
+                if (widget && !widget->isInteractable())
+                    tint(item.color, kDisabledTint);
+                else if (held(o, events))
+                    tint(item.color, kPressedTint);
                 if (item.color.a > 0.0f) interface.push_back(item);
             }
             return true;

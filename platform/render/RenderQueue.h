@@ -108,7 +108,9 @@ public:
     // not drawn again, which on a software rasteriser is most of the machine.
     bool sameAsBefore(float deltaTime) const { return sameAsBefore_ && !movesOnItsOwn(deltaTime); }
     // Falling snow and effects move on while the game's clock does.
-    bool movesOnItsOwn(float deltaTime) const { return (snow || !effects.empty()) && deltaTime > 0.0f; }
+    bool movesOnItsOwn(float deltaTime) const {
+        return (snow || !effects.empty()) && deltaTime > 0.0f;
+    }
 
     // Draw calls and triangles of the scene's meshes and the interface, one call per mesh slot
     // group and per graphic; the sky, shadows and effects are the GL renderer's own extras.

@@ -368,7 +368,6 @@ bool GlRenderer::Impl::init() {
     return true;
 }
 
-
 void GlRenderer::Impl::setMaterial(const Material& m) {
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     const auto t = static_cast<size_t>(m.texture);
@@ -691,11 +690,10 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
 
 std::chrono::steady_clock::duration GlRenderer::Impl::interfacePace(
     const std::optional<glm::ivec4>& part, glm::ivec2 pixels) {
-    const double changed = part ? static_cast<double>(part->z) * part->w
-                                : static_cast<double>(pixels.x) * pixels.y;
-    const double seconds =
-        std::clamp(changed / kChangedPixelsPerSecond, 1.0 / kMostInterfaceFrames,
-                   1.0 / kFewestInterfaceFrames);
+    const double changed =
+        part ? static_cast<double>(part->z) * part->w : static_cast<double>(pixels.x) * pixels.y;
+    const double seconds = std::clamp(changed / kChangedPixelsPerSecond, 1.0 / kMostInterfaceFrames,
+                                      1.0 / kFewestInterfaceFrames);
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(seconds));
 }
@@ -721,8 +719,8 @@ std::optional<glm::ivec4> GlRenderer::Impl::changedPart(glm::ivec2 pixels, float
     std::optional<ui::Rect> changed;
     auto add = [&](const std::optional<ui::Rect>& r) {
         if (!r) return;
-        changed = changed ? ui::Rect{glm::min(changed->min, r->min), glm::max(changed->max, r->max)}
-                          : *r;
+        changed =
+            changed ? ui::Rect{glm::min(changed->min, r->min), glm::max(changed->max, r->max)} : *r;
     };
     for (size_t i = 0; i < now.interface.size(); ++i) {
         if (now.interface[i] == shown.interface[i]) continue;
@@ -824,8 +822,8 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     if (!intoWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, own.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glDisable(GL_SCISSOR_TEST);

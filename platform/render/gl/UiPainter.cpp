@@ -242,7 +242,8 @@ namespace {
 
 std::optional<ui::Rect> around(const std::vector<UiPainter::Quad>& quads) {
     if (quads.empty()) return std::nullopt;
-    ui::Rect r{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    ui::Rect r{glm::vec2(std::numeric_limits<float>::max()),
+               glm::vec2(std::numeric_limits<float>::lowest())};
     for (const auto& q : quads) {
         r.min = glm::min(r.min, glm::min(q.a, q.b));
         r.max = glm::max(r.max, glm::max(q.a, q.b));
@@ -296,7 +297,8 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, const std::optiona
         add();
         const auto count = static_cast<GLsizei>(vertices_.size()) - first;
         if (dynamic_cast<const ui::Text*>(item.graphic)) {
-            if (count) batches.push_back({&item, first, count, fontTexture_, true, rimmed(item.color)});
+            if (count)
+                batches.push_back({&item, first, count, fontTexture_, true, rimmed(item.color)});
         } else {
             const auto* image = dynamic_cast<const ui::Image*>(item.graphic);
             const GLuint t = image && !image->sprite.empty() ? sprite(image->sprite.name) : 0;

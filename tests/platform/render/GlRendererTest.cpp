@@ -3,8 +3,8 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,9 +15,9 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
-#include "platform/render/BlobShadow.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -157,7 +157,8 @@ TEST_F(GlIntoWindowTest, APulsingCardRedrawsOnlyItsPartAndTheSamePicture) {
     canvas.addComponent<ui::Canvas>().referenceResolution = {240, 160};
     image(rt, canvas, "Paper", {0, 0}, {240, 160}, {0.3f, 0.25f, 0.2f, 1});
     image(rt, canvas, "Other", {60, 0}, {70, 50}, {1, 1, 1, 1}, "ui/mode_snow");
-    ui::Image& card = image(rt, canvas, "Card", {-50, 10}, {80, 50}, {1, 1, 1, 1}, "ui/mode_desert");
+    ui::Image& card =
+        image(rt, canvas, "Card", {-50, 10}, {80, 50}, {1, 1, 1, 1}, "ui/mode_desert");
     SceneObject& label = rt.createObject("Label", &card.object());
     rect(label, glm::vec2(0.5f), glm::vec2(0.5f), {0, -20}, {90, 24});
     auto& text = label.addComponent<ui::Text>();
@@ -248,7 +249,8 @@ TEST_F(GlRendererTest, AnInterfaceThatAloneMovesIsDrawnAtAPaceItsSizeAllows) {
 // A sprite that is not there is a note; one that is there but damaged is an error naming the
 // file. Either way a plain panel is drawn.
 TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
-    const fs::path assets = fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
+    const fs::path assets =
+        fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
     fs::create_directories(assets / "sprites");
     std::ofstream(assets / "sprites" / "damaged.png") << "\x89PNG\r\n\x1a\nnot really";
     renderer = std::make_unique<render::gl::GlRenderer>(window, assets);
@@ -262,9 +264,11 @@ TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
     fs::remove_all(assets);
     size_t damaged = 0, missing = 0;
     for (const auto& line : log.lines()) {
-        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos && line.level == LogLevel::Error)
+        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos &&
+            line.level == LogLevel::Error)
             ++damaged;
-        if (line.text.find("missing.png: no such sprite") != std::string::npos && line.level == LogLevel::Info)
+        if (line.text.find("missing.png: no such sprite") != std::string::npos &&
+            line.level == LogLevel::Info)
             ++missing;
     }
     EXPECT_EQ(damaged, 1u);
@@ -441,10 +445,10 @@ TEST_F(GlRendererTest, TheFocusRingFramesTheFocusedWidget) {
         std::string out;
         for (int x = 68; x < 82 && px; ++x) {
             const unsigned char* p = px + 3 * ((h / 2) * w + x);
-            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'   // bright
-                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'   // dark
-                   : p[2] > 150                           ? 'W'   // the widget
-                                                          : '.';  // the paper
+            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'  // bright
+                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'  // dark
+                   : p[2] > 150                           ? 'W'  // the widget
+                                                          : '.';                           // the paper
         }
         stbi_image_free(px);
         return out;
