@@ -31,10 +31,13 @@ bool sameValue(const std::string& seen, const std::string& expected) {
     return seen == expected;
 }
 
-std::string plain(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+std::string plain(const Json& j) {
+    return j.is_string() ? j.get<std::string>() : j.dump();
+}
 
 // The value of a field: the first component of the given type on the object.
-std::optional<std::string> fieldValue(SceneObject& o, const std::string& typeAndField, std::string& why) {
+std::optional<std::string> fieldValue(SceneObject& o, const std::string& typeAndField,
+                                      std::string& why) {
     size_t dot = typeAndField.find('.');
     if (dot == std::string::npos) {
         why = "expected Type.field, got " + typeAndField;
@@ -58,7 +61,8 @@ std::optional<std::string> fieldValue(SceneObject& o, const std::string& typeAnd
     return plain(f->write(*c));
 }
 
-// A widget's text: the "text" field of the first component on the object, or below it, that has one.
+// A widget's text: the "text" field of the first component on the object, or below it, that has
+// one.
 std::optional<std::string> widgetText(SceneObject& o) {
     std::optional<std::string> found;
     o.visit([&](SceneObject& node) {
@@ -120,7 +124,8 @@ size_t activeCount(platform::Runtime& rt, const std::string& pattern) {
     rt.visitLive([&](SceneObject& o) {
         size_t depth = 0;
         for (const SceneObject* p = o.parent(); p; p = p->parent()) ++depth;
-        if (depth >= wanted.size() || fnmatch(wanted[depth].c_str(), o.name().c_str(), 0) != 0) return false;
+        if (depth >= wanted.size() || fnmatch(wanted[depth].c_str(), o.name().c_str(), 0) != 0)
+            return false;
         if (depth + 1 < wanted.size()) return true;
         if (o.activeInHierarchy()) ++n;
         return false;
@@ -180,7 +185,9 @@ struct Command {
     CommandRun run;
 };
 
-std::string yesNo(bool v) { return v ? "true" : "false"; }
+std::string yesNo(bool v) {
+    return v ? "true" : "false";
+}
 
 const std::vector<Query>& queries() {
     static const std::vector<Query> table = {
@@ -201,14 +208,17 @@ const std::vector<Query>& queries() {
          [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
              return yesNo(c.rt().find(a[0].text) != nullptr);
          }},
-        {{"count", {word("PATH")},
+        {{"count",
+          {word("PATH")},
           "how many objects at PATH are active in the hierarchy;\n"
           "a name may hold * and ? (Coins/Coin*), and every\n"
           "same-named sibling counts"},
          [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
              return std::to_string(activeCount(c.rt(), a[0].text));
          }},
-        {{"field", {word("PATH"), word("Type.field")}, "a field of the object's first component of that type"},
+        {{"field",
+          {word("PATH"), word("Type.field")},
+          "a field of the object's first component of that type"},
          [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
              SceneObject* o = c.object(a[0].text, why);
              return o ? fieldValue(*o, a[1].text, why) : std::nullopt;
@@ -224,13 +234,16 @@ const std::vector<Query>& queries() {
         {{"errors", {}, "how many warning and error lines the log has so far"},
          [](Ctx& c, const std::vector<Arg>&, std::string&) -> std::optional<std::string> {
              const auto& log = c.log();
-             return std::to_string(log.count(platform::LogLevel::Error) + log.count(platform::LogLevel::Warning));
+             return std::to_string(log.count(platform::LogLevel::Error) +
+                                   log.count(platform::LogLevel::Warning));
          }},
         {{"log", {word("TEXT")}, "how many log lines so far contain TEXT"},
          [](Ctx& c, const std::vector<Arg>& a, std::string&) -> std::optional<std::string> {
              return std::to_string(c.log().countContaining(a[0].text));
          }},
-        {{"lines", {word("FILE")}, "lines of a file of the data folder (analytics.jsonl),\n"
+        {{"lines",
+          {word("FILE")},
+          "lines of a file of the data folder (analytics.jsonl),\n"
           "<absent> without one"},
          [](Ctx& c, const std::vector<Arg>& a, std::string& why) -> std::optional<std::string> {
              const std::string& file = a[0].text;
@@ -256,7 +269,9 @@ const std::vector<Query>& queries() {
 }
 
 // The frames of `seconds` at the fixed step.
-int framesIn(double seconds) { return static_cast<int>(std::lround(seconds / platform::Time::kHeadlessStep)); }
+int framesIn(double seconds) {
+    return static_cast<int>(std::lround(seconds / platform::Time::kHeadlessStep));
+}
 
 bool runCall(Ctx& c) {
     std::string why;
@@ -264,8 +279,9 @@ bool runCall(Ctx& c) {
     if (!o) return c.fail(why);
     const std::string& name = c.text(1);
     const size_t dot = name.find('.');
-    const auto* type =
-        dot == std::string::npos ? nullptr : platform::ComponentRegistry::instance().find(name.substr(0, dot));
+    const auto* type = dot == std::string::npos
+                           ? nullptr
+                           : platform::ComponentRegistry::instance().find(name.substr(0, dot));
     if (!type) return c.fail("unknown component type in " + name);
     const auto* op = type->op(name.substr(dot + 1));
     if (!op) return c.fail(type->name + " has no operation " + name.substr(dot + 1));
@@ -274,10 +290,12 @@ bool runCall(Ctx& c) {
     using platform::ArgKind;
     platform::OpArg arg;
     if (c.given() < 3) {
-        if (op->arg != ArgKind::None) return c.fail(name + " takes " + std::string(platform::toString(op->arg)));
+        if (op->arg != ArgKind::None)
+            return c.fail(name + " takes " + std::string(platform::toString(op->arg)));
     } else {
         const std::string& v = c.text(2);
-        const std::string wrong = name + " takes " + std::string(platform::toString(op->arg)) + ", got " + v;
+        const std::string wrong =
+            name + " takes " + std::string(platform::toString(op->arg)) + ", got " + v;
         if (op->arg == ArgKind::None) return c.fail(wrong);
         if (op->arg == ArgKind::Object) {
             SceneObject* target = c.object(v.size() > 1 && v[0] == '@' ? v.substr(1) : v, why);
@@ -308,7 +326,8 @@ bool runPlace(Ctx& c) {
     o->transform().setPosition(glm::vec3(c.number(1), c.number(2), c.number(3)));
     // Degrees about x, y and z, as a scene file writes a rotation.
     if (c.given() == 7)
-        o->transform().setRotation(glm::quat(glm::radians(glm::vec3(c.number(4), c.number(5), c.number(6)))));
+        o->transform().setRotation(
+            glm::quat(glm::radians(glm::vec3(c.number(4), c.number(5), c.number(6)))));
     if (auto* body = o->getComponent<platform::physics::Rigidbody>()) {
         body->setVelocity(glm::vec3(0.0f));
         body->setAngularVelocity(glm::vec3(0.0f));
@@ -353,8 +372,8 @@ bool runWait(Ctx& c) {
             return true;
         }
         if (f >= frames)
-            return c.fail("waited " + c.text(4) + " s for " + c.line.query->shown + " == " + expected + ", saw " +
-                          (v ? *v : why));
+            return c.fail("waited " + c.text(4) + " s for " + c.line.query->shown +
+                          " == " + expected + ", saw " + (v ? *v : why));
         if (c.driver().stopping()) return true;
         c.driver().step();
     }
@@ -372,15 +391,17 @@ bool runDump(Ctx& c) {
 
 bool runVideo(Ctx&) {
     // Plain functions, not a requester's: a reward after a scene change still finds them.
-    game::WatchVideo::WatchRewardedVideo([] { platform::Log::info(AutomationScript::kVideoWatched); },
-                                         [] { platform::Log::info(AutomationScript::kVideoNotWatched); });
+    game::WatchVideo::WatchRewardedVideo(
+        [] { platform::Log::info(AutomationScript::kVideoWatched); },
+        [] { platform::Log::info(AutomationScript::kVideoNotWatched); });
     return true;
 }
 
 bool runAdPanel(Ctx& c) {
     game::AdLoad* panel = game::AdLoad::Instance();
     if (!panel) return c.fail("no ad loading panel is alive (SplashScene brings it)");
-    panel->ShowPanel([] { platform::Log::info(AutomationScript::kAdPanelComplete); }, c.text(0) == "true");
+    panel->ShowPanel([] { platform::Log::info(AutomationScript::kAdPanelComplete); },
+                     c.text(0) == "true");
     return true;
 }
 
@@ -389,8 +410,14 @@ constexpr double kMostFrames = 1e7;
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {{"load", {word("SCENE")}, "load a scene now"},
-         [](Ctx& c) { return c.rt().scenes().loadNow(c.text(0)) ? true : c.fail("scene " + c.text(0) + " did not load (see the log)"); }},
-        {{"frames", {number("N", 0, kMostFrames, true)}, "advance N frames at the fixed step (1/60 s)"},
+         [](Ctx& c) {
+             return c.rt().scenes().loadNow(c.text(0))
+                        ? true
+                        : c.fail("scene " + c.text(0) + " did not load (see the log)");
+         }},
+        {{"frames",
+          {number("N", 0, kMostFrames, true)},
+          "advance N frames at the fixed step (1/60 s)"},
          [](Ctx& c) {
              c.advance(static_cast<int>(c.number(0)));
              return true;
@@ -398,7 +425,8 @@ const std::vector<Command>& commands() {
         {{"seconds", {number("S", 0, kMostFrames)}, "advance S seconds at the fixed step"},
          [](Ctx& c) {
              const int n = framesIn(c.number(0));
-             if (c.number(0) > 0 && n == 0) return c.fail("seconds " + c.text(0) + " is shorter than one frame");
+             if (c.number(0) > 0 && n == 0)
+                 return c.fail("seconds " + c.text(0) + " is shorter than one frame");
              c.advance(n);
              return true;
          }},
@@ -410,15 +438,19 @@ const std::vector<Command>& commands() {
              why = c.driver().click(*o);
              return why.empty() ? true : c.fail("click " + c.text(0) + ": " + why);
          }},
-        {{"call", {word("PATH"), word("Type.Op"), optional(word("ARG"))},
+        {{"call",
+          {word("PATH"), word("Type.Op"), optional(word("ARG"))},
           "call an operation (ARG: number, true/false, \"text\", @PATH)"},
          runCall},
-        {{"key", {word("NAME")}, "press a key for one frame (a controller's: pad_a, pad_up, ...)"}, [](Ctx& c) { return c.done(c.driver().pressKey(c.text(0))); }},
+        {{"key", {word("NAME")}, "press a key for one frame (a controller's: pad_a, pad_up, ...)"},
+         [](Ctx& c) { return c.done(c.driver().pressKey(c.text(0))); }},
         {{"press", {word("NAME")}, "hold a key down from the next frame on"},
          [](Ctx& c) { return c.done(c.driver().holdKey(c.text(0), true)); }},
         {{"release", {word("NAME")}, "let a held key go"},
          [](Ctx& c) { return c.done(c.driver().holdKey(c.text(0), false)); }},
-        {{"store set", {word("KEY"), choice({"int", "float", "string"}), word("VALUE")}, "write a store key"},
+        {{"store set",
+          {word("KEY"), choice({"int", "float", "string"}), word("VALUE")},
+          "write a store key"},
          runStoreSet},
         {{"store get", {word("KEY")}, "print a store key"},
          [](Ctx& c) {
@@ -433,47 +465,61 @@ const std::vector<Command>& commands() {
              c.out = c.line.query->shown + " = " + *v;
              return true;
          }},
-        {{"expect", {query(), literal("=="), word("VALUE")}, "fail unless the value matches (numbers within 1e-5)"},
+        {{"expect",
+          {query(), literal("=="), word("VALUE")},
+          "fail unless the value matches (numbers within 1e-5)"},
          runExpect},
-        {{"wait", {query(), literal("=="), word("VALUE"), literal("within"), number("SECONDS", 0, 1e6)},
+        {{"wait",
+          {query(), literal("=="), word("VALUE"), literal("within"), number("SECONDS", 0, 1e6)},
           "advance frames until the value matches, then print\n"
           "\"after N frames\"; fail after SECONDS"},
          runWait},
-        {{"level", {number("MODE", -1e6, 1e6, true), number("INDEX", -1e6, 1e6, true)},
+        {{"level",
+          {number("MODE", -1e6, 1e6, true), number("INDEX", -1e6, 1e6, true)},
           "open a level (mode 0 desert, 1 snow) and run its countdown"},
          [](Ctx& c) {
-             return c.done(c.driver().openLevel(static_cast<int>(c.number(0)), static_cast<int>(c.number(1))));
+             return c.done(c.driver().openLevel(static_cast<int>(c.number(0)),
+                                                static_cast<int>(c.number(1))));
          }},
-        {{"autopilot", {choice({"on", "off"})}, "the autopilot drives the running level's vehicle, or stops"},
+        {{"autopilot",
+          {choice({"on", "off"})},
+          "the autopilot drives the running level's vehicle, or stops"},
          [](Ctx& c) { return c.done(c.driver().autopilot(c.text(0) == "on")); }},
         {{"place",
           {word("PATH"), number("X", -1e6, 1e6), number("Y", -1e6, 1e6), number("Z", -1e6, 1e6),
-           optional(number("RX", -1e6, 1e6)), optional(number("RY", -1e6, 1e6)), optional(number("RZ", -1e6, 1e6))},
+           optional(number("RX", -1e6, 1e6)), optional(number("RY", -1e6, 1e6)),
+           optional(number("RZ", -1e6, 1e6))},
           "move an object to a world position (a body stops)\n"
           "and turn it (degrees, as in a scene file)"},
          runPlace},
-        {{"clock advance", {number("SECONDS", 0, 1e9, true)},
+        {{"clock advance",
+          {number("SECONDS", 0, 1e9, true)},
           "move the device's local date and time forward\n"
           "(a day is 86400)"},
          [](Ctx& c) {
              platform::os::Os::current().advanceSeconds(static_cast<int64_t>(c.number(0)));
              return true;
          }},
-        {{"video", {},
+        {{"video",
+          {},
           "ask for a rewarded video as the game's buttons do;\n"
           "the log says \"Script video: watched\" or\n"
           "\"Script video: not watched\" (nothing when the video\n"
           "is closed before its reward)"},
          runVideo},
-        {{"ad-panel", {choice({"true", "false"})},
+        {{"ad-panel",
+          {choice({"true", "false"})},
           "run the ad loading panel (true: a scene shift, it\n"
           "stays up for the next scene to close); at its end the\n"
           "log says \"Script ad panel: complete\""},
          runAdPanel},
-        {{"dump", {optional(word("FILE"))}, "print the scene tree as JSON, or write it to FILE"}, runDump},
+        {{"dump", {optional(word("FILE"))}, "print the scene tree as JSON, or write it to FILE"},
+         runDump},
         {{"screenshot", {word("FILE")}, "save the frame as PNG"},
          [](Ctx& c) { return c.done(c.driver().screenshot(c.text(0))); }},
-        {{"app-state", {choice({"foreground", "background"})}, "the app leaving the screen or coming back"},
+        {{"app-state",
+          {choice({"foreground", "background"})},
+          "the app leaving the screen or coming back"},
          [](Ctx& c) { return c.done(c.driver().appState(c.text(0))); }},
         {{"help", {}, "list the commands and queries"},
          [](Ctx& c) {
@@ -506,7 +552,9 @@ const ScriptGrammar& AutomationScript::grammar() {
     return g;
 }
 
-std::string AutomationScript::help() { return grammar().help(); }
+std::string AutomationScript::help() {
+    return grammar().help();
+}
 
 AutomationScript::AutomationScript(ScriptDriver& driver, const platform::LogCapture& log)
     : driver_(driver), log_(log) {}

@@ -11,20 +11,20 @@
 #include <iostream>
 #include <thread>
 
-#include "game/ads/AdManagement.h"
 #include "game/GameSounds.h"
-#include "game/level/LevelLauncher.h"
+#include "game/ads/AdManagement.h"
 #include "game/level/LevelAutopilot.h"
-#include "game/state/Keys.h"
+#include "game/level/LevelLauncher.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
+#include "game/state/Keys.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/runtime/Schema.h"
 #include "platform/runtime/StopRequest.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/UiSettings.h"
-#include "platform/render/gl/GlRenderer.h"
 
 namespace app {
 
@@ -81,7 +81,8 @@ GameApp::GameApp(Options options)
     game::addGameSounds(audio_);
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
-    runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script || options_.frames >= 0);
+    runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script ||
+                                                options_.frames >= 0);
     if (window_) {
         renderer_ = makeRenderer();
         updateScreenSize();
@@ -112,7 +113,8 @@ platform::input::InputBackend& GameApp::chooseInput() {
     platform::input::sdl::SdlInputHandlers handlers;
     handlers.focusChanged = [this](bool focused) { windowFocus(focused); };
     handlers.visibilityChanged = [this](bool visible) {
-        adSdk_.notifyAppState(visible ? platform::ads::AppState::Foreground : platform::ads::AppState::Background);
+        adSdk_.notifyAppState(visible ? platform::ads::AppState::Foreground
+                                      : platform::ads::AppState::Background);
     };
     handlers.quitRequested = [this] { os_.quit(); };
     handlers.resized = [this] { updateScreenSize(); };
@@ -168,7 +170,8 @@ void GameApp::show() {
     // The layout follows the size the frame is drawn at, even when a resize reported nothing
     // (a fullscreen switch can change the drawable without a size event).
     const glm::ivec2 drawable = window_->drawableSize();
-    if (drawable.x > 0 && drawable.y > 0 && glm::vec2(drawable) != platform::ui::UiSettings::screenSize())
+    if (drawable.x > 0 && drawable.y > 0 &&
+        glm::vec2(drawable) != platform::ui::UiSettings::screenSize())
         updateScreenSize();
     // A frame that would look like the one on screen is not drawn again (a still menu, the game
     // in the background); the window is repainted when the system asks, and once a second.
@@ -176,8 +179,10 @@ void GameApp::show() {
     const bool due = repaint_ || now - lastDrawn_ >= std::chrono::seconds(1);
     bool drew = true;
     if (renderer_) {
-        if (due) renderer_->draw(runtime_, drawable);
-        else drew = renderer_->drawIfChanged(runtime_, drawable);
+        if (due)
+            renderer_->draw(runtime_, drawable);
+        else
+            drew = renderer_->drawIfChanged(runtime_, drawable);
     }
     if (drew) {
         window_->present(background_);
@@ -202,7 +207,8 @@ platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
     settings.creatives =
         platform::ads::AdCreatives::load(options_.assets / "settings" / "ad_creatives.json");
     for (const auto& assignment : options_.adSettings)
-        if (auto error = settings.apply(assignment)) platform::Log::error("--ads " + assignment + ": " + *error);
+        if (auto error = settings.apply(assignment))
+            platform::Log::error("--ads " + assignment + ": " + *error);
     // The device's consent store: the player's answer outlives the process.
     settings.consentFile = dataDir_ / "ad_consent.txt";
     return settings;
@@ -220,20 +226,27 @@ GameSettings GameSettings::read(const std::filesystem::path& file) {
         platform::Log::warning(file.string() + ": not a JSON object; starting on " + s.startScene);
         return s;
     }
-    if (auto it = j.find("startScene"); it != j.end() && it->is_string()) s.startScene = it->get<std::string>();
-    else platform::Log::warning(file.string() + ": no \"startScene\"; starting on " + s.startScene);
+    if (auto it = j.find("startScene"); it != j.end() && it->is_string())
+        s.startScene = it->get<std::string>();
+    else
+        platform::Log::warning(file.string() + ": no \"startScene\"; starting on " + s.startScene);
     if (auto it = j.find("background"); it != j.end()) {
         if (std::string why = platform::codec::readColor(*it, s.background); !why.empty())
             platform::Log::warning(file.string() + ": \"background\": " + why + "; left as it was");
     }
     if (auto it = j.find("debugKeys"); it != j.end()) {
-        if (it->is_boolean()) s.debugKeys = it->get<bool>();
-        else platform::Log::warning(file.string() + ": \"debugKeys\" must be true or false; left off");
+        if (it->is_boolean())
+            s.debugKeys = it->get<bool>();
+        else
+            platform::Log::warning(file.string() +
+                                   ": \"debugKeys\" must be true or false; left off");
     }
     return s;
 }
 
-bool GameApp::quitting() const { return interrupted || os_.quitRequested(); }
+bool GameApp::quitting() const {
+    return interrupted || os_.quitRequested();
+}
 
 void GameApp::step() {
     runtime_.frame(platform::Time::kHeadlessStep);
@@ -244,10 +257,13 @@ void GameApp::afterFrame() {
     if (window_ && windowed()) show();
     // Headless, the null renderer counts what would be drawn; a hidden window made for a
     // screenshot draws only when one is taken.
-    else if (!window_) renderer_->draw(runtime_, glm::ivec2(platform::ui::UiSettings::screenSize()));
+    else if (!window_)
+        renderer_->draw(runtime_, glm::ivec2(platform::ui::UiSettings::screenSize()));
 }
 
-std::string GameApp::click(platform::SceneObject& object) { return events_.clickObject(object).problem; }
+std::string GameApp::click(platform::SceneObject& object) {
+    return events_.clickObject(object).problem;
+}
 
 std::string GameApp::pressKey(const std::string& key) {
     auto k = platform::input::keyFromName(key);
@@ -259,16 +275,21 @@ std::string GameApp::pressKey(const std::string& key) {
 std::string GameApp::holdKey(const std::string& key, bool down) {
     auto k = platform::input::keyFromName(key);
     if (!k) return "no key named \"" + key + "\"";
-    if (down) scriptedInput_.press(*k);
-    else scriptedInput_.release(*k);
+    if (down)
+        scriptedInput_.press(*k);
+    else
+        scriptedInput_.release(*k);
     return {};
 }
 
 void GameApp::storeSet(const std::string& key, const StoreValue& value) {
     auto& s = *store_;
-    if (auto* i = std::get_if<int>(&value)) s.setInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value)) s.setFloat(key, *f);
-    else s.setString(key, std::get<std::string>(value));
+    if (auto* i = std::get_if<int>(&value))
+        s.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value))
+        s.setFloat(key, *f);
+    else
+        s.setString(key, std::get<std::string>(value));
 }
 
 std::optional<std::string> GameApp::storeGet(const std::string& key) {
@@ -308,18 +329,25 @@ std::string GameApp::screenshot(const std::string& file) {
     return renderer_->screenshot(file);
 }
 
-void GameApp::quit() { os_.quit(); }
+void GameApp::quit() {
+    os_.quit();
+}
 
-std::string GameApp::autopilot(bool on) { return game::setLevelAutopilot(on); }
+std::string GameApp::autopilot(bool on) {
+    return game::setLevelAutopilot(on);
+}
 
 std::string GameApp::openLevel(int mode, int level) {
     return game::openLevel(runtime_, mode, level, [this] { step(); });
 }
 
 std::string GameApp::appState(const std::string& state) {
-    if (state == "foreground") adSdk_.notifyAppState(platform::ads::AppState::Foreground);
-    else if (state == "background") adSdk_.notifyAppState(platform::ads::AppState::Background);
-    else return "app-state takes foreground or background";
+    if (state == "foreground")
+        adSdk_.notifyAppState(platform::ads::AppState::Foreground);
+    else if (state == "background")
+        adSdk_.notifyAppState(platform::ads::AppState::Background);
+    else
+        return "app-state takes foreground or background";
     return {};
 }
 
@@ -343,12 +371,14 @@ void GameApp::runInteractive() {
     bool stdinOpen = true;
     if (terminal) {
         if (windowed())
-            std::printf("Dunecrest is running in its window. Commands typed here work too (help "
-                        "lists them, quit ends).\n> ");
+            std::printf(
+                "Dunecrest is running in its window. Commands typed here work too (help "
+                "lists them, quit ends).\n> ");
         else
-            std::printf("Dunecrest is running on scene %s without a window: type commands (help "
-                        "lists them, quit ends).\n> ",
-                        runtime_.scenes().activeSceneName().c_str());
+            std::printf(
+                "Dunecrest is running on scene %s without a window: type commands (help "
+                "lists them, quit ends).\n> ",
+                runtime_.scenes().activeSceneName().c_str());
         std::fflush(stdout);
     }
     using Clock = std::chrono::steady_clock;
@@ -367,7 +397,9 @@ void GameApp::runInteractive() {
         first = false;
         runtime_.frame(dt);
         afterFrame();
-        if (options_.frames >= 0 && static_cast<int>(runtime_.time().frameCount()) >= options_.frames) break;
+        if (options_.frames >= 0 &&
+            static_cast<int>(runtime_.time().frameCount()) >= options_.frames)
+            break;
         // Without a window, frames at about 60 a second; with one, presenting paces the loop.
         // Typed lines are taken between frames.
         pollfd p{STDIN_FILENO, POLLIN, 0};

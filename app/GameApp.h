@@ -103,9 +103,10 @@ private:
     bool quitting() const;
 
     Options options_;
-    platform::LogCapture log_{options_.echoLog};  // first, so it sees the store open and the first scene load
-    GameSettings settings_;                        // before the window, which opens in its background
-    std::filesystem::path dataDir_;    // resolved (and created) once
+    platform::LogCapture log_{
+        options_.echoLog};           // first, so it sees the store open and the first scene load
+    GameSettings settings_;          // before the window, which opens in its background
+    std::filesystem::path dataDir_;  // resolved (and created) once
     std::unique_ptr<platform::store::PersistentStore> store_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;

@@ -20,7 +20,7 @@ public:
     struct Settings {
         std::string title = "Dunecrest";
         glm::ivec2 size{1280, 720};
-        bool hidden = false;  // screenshots without a window on screen
+        bool hidden = false;                  // screenshots without a window on screen
         std::optional<platform::Color> fill;  // what a shown window shows before the first frame
     };
 

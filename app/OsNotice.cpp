@@ -3,7 +3,7 @@
 namespace app {
 
 OsNotice::OsNotice(platform::Runtime& runtime, platform::os::RealOs& os)
-    : runtime_(runtime), os_(os), seen_(os.noticeCount()), line_(runtime, "OsNotice", 120) {
+    : runtime_(runtime), os_(os), seen_(os.noticeCount()), line_(runtime, "OsNotice", 160) {
     runtime_.addSystem(*this);
 }
 

@@ -7,7 +7,9 @@ SaveNotice::SaveNotice(platform::Runtime& runtime, const platform::store::Persis
     runtime_.addSystem(*this);
 }
 
-SaveNotice::~SaveNotice() { runtime_.removeSystem(*this); }
+SaveNotice::~SaveNotice() {
+    runtime_.removeSystem(*this);
+}
 
 void SaveNotice::onUpdate() {
     const bool blocked = store_.savingBlocked();

@@ -20,7 +20,9 @@ Param param(std::string_view name, ParamKind kind) {
 
 }  // namespace
 
-Param word(std::string_view name) { return param(name, ParamKind::Word); }
+Param word(std::string_view name) {
+    return param(name, ParamKind::Word);
+}
 
 Param number(std::string_view name, double min, double max, bool whole) {
     Param p = param(name, ParamKind::Number);
@@ -36,9 +38,13 @@ Param choice(std::vector<std::string_view> choices) {
     return p;
 }
 
-Param literal(std::string_view text) { return param(text, ParamKind::Literal); }
+Param literal(std::string_view text) {
+    return param(text, ParamKind::Literal);
+}
 
-Param query() { return param("QUERY", ParamKind::Query); }
+Param query() {
+    return param("QUERY", ParamKind::Query);
+}
 
 Param optional(Param p) {
     p.optional = true;
@@ -67,7 +73,9 @@ std::string plainNumber(double v) {
     return buf;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // Checks one word against its param; empty when it fits.
 std::string mismatch(const Param& p, const std::string& w, Arg& arg) {
@@ -80,7 +88,8 @@ std::string mismatch(const Param& p, const std::string& w, Arg& arg) {
             auto v = platform::parseFloat<double>(w);
             if (!v || *v < p.min || *v > p.max || (p.whole && *v != std::floor(*v)))
                 return std::string(p.name) + " must be a " + (p.whole ? "whole number" : "number") +
-                       " from " + plainNumber(p.min) + " to " + plainNumber(p.max) + ", got " + quoted(w);
+                       " from " + plainNumber(p.min) + " to " + plainNumber(p.max) + ", got " +
+                       quoted(w);
             arg.number = *v;
             return {};
         }
@@ -114,7 +123,8 @@ std::string Syntax::usage() const {
 ScriptGrammar::ScriptGrammar(std::vector<Syntax> commands, std::vector<Syntax> queries)
     : commands_(std::move(commands)), queries_(std::move(queries)) {}
 
-const Syntax* ScriptGrammar::findCommand(const std::vector<std::string>& words, size_t& nameWords) const {
+const Syntax* ScriptGrammar::findCommand(const std::vector<std::string>& words,
+                                         size_t& nameWords) const {
     const Syntax* best = nullptr;
     for (const Syntax& c : commands_) {
         size_t n = 0, at = 0;
@@ -122,7 +132,8 @@ const Syntax* ScriptGrammar::findCommand(const std::vector<std::string>& words, 
         bool fits = true;
         while (fits && at < name.size()) {
             size_t space = name.find(' ', at);
-            std::string_view part = name.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+            std::string_view part = name.substr(
+                at, space == std::string_view::npos ? std::string_view::npos : space - at);
             fits = n < words.size() && words[n] == part;
             ++n;
             at = space == std::string_view::npos ? name.size() : space + 1;
@@ -145,7 +156,8 @@ std::string parseParams(const std::vector<Param>& params, const std::vector<std:
     for (const Param& p : params) {
         if (at == words.size()) {
             if (p.optional && !optionalGiven) return {};
-            return "missing " + (p.kind == ParamKind::Literal ? quoted(std::string(p.name)) : shownName(p));
+            return "missing " +
+                   (p.kind == ParamKind::Literal ? quoted(std::string(p.name)) : shownName(p));
         }
         optionalGiven = optionalGiven || p.optional;
         Arg arg;
@@ -164,10 +176,11 @@ std::string parseParams(const std::vector<Param>& params, const std::vector<std:
 
 }  // namespace
 
-std::optional<ParsedQuery> ScriptGrammar::parseQuery(const std::vector<std::string>& words, size_t& at,
-                                                     std::string& why) const {
+std::optional<ParsedQuery> ScriptGrammar::parseQuery(const std::vector<std::string>& words,
+                                                     size_t& at, std::string& why) const {
     const std::string& name = words[at];
-    auto it = std::find_if(queries_.begin(), queries_.end(), [&](const Syntax& q) { return q.name == name; });
+    auto it = std::find_if(queries_.begin(), queries_.end(),
+                           [&](const Syntax& q) { return q.name == name; });
     if (it == queries_.end()) {
         std::vector<std::string_view> names;
         for (const Syntax& q : queries_) names.push_back(q.name);
@@ -177,7 +190,8 @@ std::optional<ParsedQuery> ScriptGrammar::parseQuery(const std::vector<std::stri
     ParsedQuery q;
     q.query = static_cast<size_t>(it - queries_.begin());
     const size_t first = at++;
-    why = parseParams(it->params, words, at, q.args, [](size_t&) { return std::string("a query in a query"); });
+    why = parseParams(it->params, words, at, q.args,
+                      [](size_t&) { return std::string("a query in a query"); });
     if (!why.empty()) {
         why = name + ": " + why;
         return std::nullopt;
@@ -186,7 +200,8 @@ std::optional<ParsedQuery> ScriptGrammar::parseQuery(const std::vector<std::stri
     return q;
 }
 
-std::optional<ParsedCommand> ScriptGrammar::parse(const std::vector<std::string>& words, std::string& error) const {
+std::optional<ParsedCommand> ScriptGrammar::parse(const std::vector<std::string>& words,
+                                                  std::string& error) const {
     size_t at = 0;
     const Syntax* c = words.empty() ? nullptr : findCommand(words, at);
     if (!c) {
@@ -223,13 +238,14 @@ std::string ScriptGrammar::help() const {
             std::string line = "  " + s.usage();
             line.resize(width + 2, ' ');
             // A help text may run over several lines; each goes in the same column.
-            for (char ch : s.help) line += ch == '\n' ? "\n" + std::string(width + 2, ' ') : std::string(1, ch);
+            for (char ch : s.help)
+                line += ch == '\n' ? "\n" + std::string(width + 2, ' ') : std::string(1, ch);
             out += line + "\n";
         }
         return out;
     };
-    return "Commands (one a line; # starts a comment; quote text with spaces):\n" + list(commands_) +
-           "Queries (for print, expect and wait):\n" + list(queries_);
+    return "Commands (one a line; # starts a comment; quote text with spaces):\n" +
+           list(commands_) + "Queries (for print, expect and wait):\n" + list(queries_);
 }
 
 std::vector<std::string> tokenize(const std::string& line, std::string& error) {
@@ -262,7 +278,8 @@ std::vector<std::string> tokenize(const std::string& line, std::string& error) {
                 return {};
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                tok += line[i++];
         }
         out.push_back(std::move(tok));
     }

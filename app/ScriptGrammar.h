@@ -57,7 +57,7 @@ struct ParsedQuery {
 };
 
 struct ParsedCommand {
-    size_t command = 0;  // index in the command table
+    size_t command = 0;     // index in the command table
     std::vector<Arg> args;  // one per param given, literals and the query included
     std::optional<ParsedQuery> query;
 };
@@ -70,7 +70,8 @@ public:
 
     // Empty, with `error` set, for a line that does not fit: an unknown command or query, a
     // missing or extra word, or an argument of the wrong kind.
-    std::optional<ParsedCommand> parse(const std::vector<std::string>& words, std::string& error) const;
+    std::optional<ParsedCommand> parse(const std::vector<std::string>& words,
+                                       std::string& error) const;
     std::string help() const;
 
     const std::vector<Syntax>& commands() const { return commands_; }

@@ -26,7 +26,9 @@ const CLI::Validator kFrameCount(
     "COUNT");
 
 const CLI::Validator kNotEmpty(
-    [](std::string& text) -> std::string { return text.empty() ? "must name a folder, not be empty" : ""; },
+    [](std::string& text) -> std::string {
+        return text.empty() ? "must name a folder, not be empty" : "";
+    },
     "DIR");
 
 // A bad ad setting stops the start (and the exit code says so) instead of a log line only.
@@ -52,7 +54,6 @@ std::filesystem::path dataFolder() {
 
 }  // namespace
 
-
 int main(int argc, char** argv) {
     // The software rasteriser's threads would each keep a heap of their own, holding on to what
     // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller.
@@ -65,13 +66,18 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "No window and no sound; frames at a fixed step");
     cli.add_flag("--window", o.window, "Show the window even with --script or --frames");
     cli.add_option("--data-dir", o.dataDir, "Keep progress in this folder")->check(kNotEmpty);
-    cli.add_option("--script", o.script, "Run an automation script, then quit")->check(CLI::ExistingFile);
+    cli.add_option("--script", o.script, "Run an automation script, then quit")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--dump-scene", o.dumpScene, "Print the live scene tree as JSON at the end");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(kFrameCount);
-    cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG at the end (headless too)");
-    cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")->check(CLI::ExistingDirectory);
-    cli.add_flag("--debug-keys", o.debugKeys, "Developer shortcuts: x opens the level list, y wins the level");
-    cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")->check(kAdSetting);
+    cli.add_option("--screenshot", o.screenshot,
+                   "Save the last frame as PNG at the end (headless too)");
+    cli.add_option("--assets", o.assets, "Read scenes and settings from this folder")
+        ->check(CLI::ExistingDirectory);
+    cli.add_flag("--debug-keys", o.debugKeys,
+                 "Developer shortcuts: x opens the level list, y wins the level");
+    cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")
+        ->check(kAdSetting);
     CLI11_PARSE(cli, argc, argv);
     app::GameApp game(std::move(o));
     return game.run();

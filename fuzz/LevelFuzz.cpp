@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Json zones = platform::Json::array();
     for (std::size_t level = 0; level < description->levels.size(); ++level)
         zones.push_back(game::generateLevelZone(*description, level, "", ""));
-    const auto scene = platform::SceneFile::parse("zones.json", platform::Json{{"objects", zones}}.dump());
+    const auto scene =
+        platform::SceneFile::parse("zones.json", platform::Json{{"objects", zones}}.dump());
     if (!scene.ok()) {
         std::fprintf(stderr, "the generated zones do not load:\n%s", scene.report().c_str());
         std::abort();

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto text = ads.get(key);
         const auto refused = text ? ads.set(key, *text) : std::optional<std::string>("no value");
         if (refused) {
-            std::fprintf(stderr, "ad setting %.*s does not read back: %s\n", static_cast<int>(key.size()),
-                         key.data(), refused->c_str());
+            std::fprintf(stderr, "ad setting %.*s does not read back: %s\n",
+                         static_cast<int>(key.size()), key.data(), refused->c_str());
             std::abort();
         }
     }

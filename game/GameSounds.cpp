@@ -23,10 +23,12 @@ SoundSynth theme() {
     const float bass[] = {110.0f, 110.0f, 87.31f, 87.31f, 130.81f, 130.81f, 98.0f, 98.0f};
     for (int bar = 0; bar < 8; ++bar)
         for (int i = 0; i < 8; ++i)
-            s.mix((bar * 8 + i) * beat, Wave::Triangle, bass[bar] * (i % 2 ? 2.0f : 1.0f), beat, 0.35f, 0.2f);
-    const float melody[] = {440, 523.25f, 659.25f, 587.33f, 523.25f, 440, 392, 440,
-                            349.23f, 440, 523.25f, 440, 392, 349.23f, 329.63f, 392};
-    for (int i = 0; i < 16; ++i) s.mix(i * 4 * beat, Wave::Square, melody[i], beat * 3, 0.12f, 0.35f);
+            s.mix((bar * 8 + i) * beat, Wave::Triangle, bass[bar] * (i % 2 ? 2.0f : 1.0f), beat,
+                  0.35f, 0.2f);
+    const float melody[] = {440,     523.25f, 659.25f, 587.33f, 523.25f, 440,     392,     440,
+                            349.23f, 440,     523.25f, 440,     392,     349.23f, 329.63f, 392};
+    for (int i = 0; i < 16; ++i)
+        s.mix(i * 4 * beat, Wave::Square, melody[i], beat * 3, 0.12f, 0.35f);
     return s;
 }
 
@@ -56,7 +58,9 @@ void addGameSounds(platform::audio::Audio& audio) {
 
     // A whole number of cycles of every partial in one second: the loop has no seam.
     SoundSynth engine;
-    engine.mix(0, Wave::Saw, 55, 1.0f, 0.5f).mix(0, Wave::Square, 110, 1.0f, 0.2f).mix(0, Wave::Noise, 0, 1.0f, 0.05f);
+    engine.mix(0, Wave::Saw, 55, 1.0f, 0.5f)
+        .mix(0, Wave::Square, 110, 1.0f, 0.2f)
+        .mix(0, Wave::Noise, 0, 1.0f, 0.05f);
     add(audio, "sounds/engine", engine);
 
     // The garage: a bright two-note chime for a purchase, a low double buzz for a refusal.

@@ -11,9 +11,9 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/os/FakeOs.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/tween/TweenEngine.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/tween/TweenEngine.h"
 
 using namespace platform;
 

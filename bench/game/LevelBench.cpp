@@ -31,7 +31,8 @@ struct Game {
 void BM_LoadMainScene(benchmark::State& state) {
     Game g;
     for (auto _ : state)
-        if (!g.app->runtime().scenes().loadNow("MainScene")) state.SkipWithError("MainScene did not load");
+        if (!g.app->runtime().scenes().loadNow("MainScene"))
+            state.SkipWithError("MainScene did not load");
 }
 BENCHMARK(BM_LoadMainScene)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -90,8 +91,8 @@ void BM_WholeLevel(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int frames = 0;
-        while (!g.shown("PopupCanvas/Win") && !g.shown("PopupCanvas/WinEnd") && !g.shown("PopupCanvas/Loose") &&
-               frames < 60 * 400) {
+        while (!g.shown("PopupCanvas/Win") && !g.shown("PopupCanvas/WinEnd") &&
+               !g.shown("PopupCanvas/Loose") && frames < 60 * 400) {
             if (g.shown("RatePopup")) g.app->click(*g.app->runtime().find("RatePopup/Panel/Later"));
             g.app->step();
             ++frames;

@@ -14,10 +14,14 @@ public:
     float angle = 0;
     float speed = 1;
     void onUpdate() override { angle += speed * 0.016f; }
-    static void describe(Schema<Spinner>& s) { s.field("speed", &Spinner::speed).field("angle", &Spinner::angle); }
+    static void describe(Schema<Spinner>& s) {
+        s.field("speed", &Spinner::speed).field("angle", &Spinner::angle);
+    }
 };
 
-void registerBenchComponents() { ComponentRegistry::instance().add<Spinner>("Spinner"); }
+void registerBenchComponents() {
+    ComponentRegistry::instance().add<Spinner>("Spinner");
+}
 
 // The whole frame with 10,000 updating components; reported per component update.
 void BM_FrameWith10kComponentUpdates(benchmark::State& state) {
@@ -30,8 +34,8 @@ void BM_FrameWith10kComponentUpdates(benchmark::State& state) {
     rt.frame();
     for (auto _ : state) rt.frame();
     // Seconds per component update, printed with an SI prefix (n = nanoseconds).
-    state.counters["per_update"] =
-        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_update"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWith10kComponentUpdates)->Unit(benchmark::kMicrosecond);
 
@@ -65,8 +69,9 @@ std::string sceneOf(int objects) {
         Json group{{"name", "G" + std::to_string(g)}, {"position", {g, 0, 0}}};
         Json kids = Json::array();
         for (int k = 0; k < 9; ++k)
-            kids.push_back({{"name", "C" + std::to_string(k)},
-                            {"components", Json::array({{{"type", "Spinner"}, {"fields", {{"speed", k}}}}})}});
+            kids.push_back(
+                {{"name", "C" + std::to_string(k)},
+                 {"components", Json::array({{{"type", "Spinner"}, {"fields", {{"speed", k}}}}})}});
         group["children"] = kids;
         list.push_back(group);
     }

@@ -115,8 +115,7 @@ void AdManagement::onStart() {
     s.setRaiseEventsOnMainThread(true);
     appStateSdk_ = &s;
     appStateSubscription_ = s.subscribeAppState(guarded(this, &AdManagement::OnAppStateChanged));
-    if (state::isSet(state::kRemoveAds))
-        RemoveAdsComplete = true;
+    if (state::isSet(state::kRemoveAds)) RemoveAdsComplete = true;
     platform::Runtime::current().dontDestroyOnLoad(object());
     if (enableTestMode) {
         _interstitialAdLowId = TestAdUnits::interstitial;
@@ -307,14 +306,16 @@ void AdManagement::OpenPrivacyPolicy() {
     openLink(privacyPolicyLink_, "OpenPrivacyPolicy");
 }
 void AdManagement::OpenPromotedApp(const std::string& appId) {
-    const bool plain = !appId.empty() && std::all_of(appId.begin(), appId.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
-    });
+    const bool plain =
+        !appId.empty() && std::all_of(appId.begin(), appId.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+        });
     if (!plain) {
         Log::warning("AdManagement.OpenPromotedApp: \"" + appId + "\" is not an app id");
         return;
     }
-    openLink(promotedAppLink_.empty() ? std::string() : promotedAppLink_ + appId, "OpenPromotedApp");
+    openLink(promotedAppLink_.empty() ? std::string() : promotedAppLink_ + appId,
+             "OpenPromotedApp");
 }
 
 // --- start-up ---
@@ -437,9 +438,10 @@ void AdManagement::loadFullScreen(std::shared_ptr<Ad> AdManagement::*slot,
                  // reload the slot would hold a dead ad and every later request would do
                  // nothing. (Another ad on screen, or this one shown twice, uses up nothing
                  // that a close will not reload.)
-                 ad->subscribeShowFailed(guarded(&self, [reload](AdManagement& s, const platform::ads::AdError& e) {
-                     if (e.code == platform::ads::AdErrorCode::Internal) (s.*reload)();
-                 }));
+                 ad->subscribeShowFailed(
+                     guarded(&self, [reload](AdManagement& s, const platform::ads::AdError& e) {
+                         if (e.code == platform::ads::AdErrorCode::Internal) (s.*reload)();
+                     }));
                  if constexpr (std::is_same_v<Ad, AppOpenAd>) {
                      self._expireTime = platform::os::DateTime::fromLocalSeconds(
                          Os::current().now().localSeconds() + TIMEOUT.count());

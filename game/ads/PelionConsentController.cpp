@@ -94,7 +94,8 @@ void PelionConsentController::OpenPrivacyOptions() {
             if (!AdManagement::instance) return;
             if (!self.CanRequestAds()) AdManagement::instance->ConsentWithdrawn();
             // Given now after a refusal: the start-up that the refusal stopped can happen.
-            else self.initializeAdsIfAllowed();
+            else
+                self.initializeAdsIfAllowed();
         }));
 }
 

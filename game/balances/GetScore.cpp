@@ -18,7 +18,9 @@ std::string moneyText(int money) {
     return out;
 }
 
-void GetScore::describe(platform::Schema<GetScore>& s) { s.field("scr", &GetScore::scr); }
+void GetScore::describe(platform::Schema<GetScore>& s) {
+    s.field("scr", &GetScore::scr);
+}
 
 void GetScore::onCreate() {
     scr = state::read(state::kTotalScore);

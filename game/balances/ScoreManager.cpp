@@ -40,7 +40,9 @@ void ScoreManager::AddPoints(int pointsToAdd) {
 
 void ScoreManager::Subpoint(int pointsToAdd) {
     Coins = pointsToAdd;
-    TotalCoins = state::saturatingAdd(TotalCoins, pointsToAdd == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -pointsToAdd);
+    TotalCoins = state::saturatingAdd(TotalCoins, pointsToAdd == std::numeric_limits<int>::min()
+                                                      ? std::numeric_limits<int>::max()
+                                                      : -pointsToAdd);
     if (CoinText) CoinText->setText(std::to_string(Coins));
     TextUpdate();
 }

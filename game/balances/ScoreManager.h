@@ -14,7 +14,7 @@ public:
     static inline int Coins = 0;       // the last change
     static inline int TotalCoins = 0;  // the balance in memory, saved after every change
 
-    platform::Ref<platform::ui::Text> CoinText;  // optional, shows Coins
+    platform::Ref<platform::ui::Text> CoinText;                  // optional, shows Coins
     platform::Ref<platform::ui::Text> Totalcoins, Totalcoins_1;  // optional, show TotalCoins
 
     static void describe(platform::Schema<ScoreManager>& s);

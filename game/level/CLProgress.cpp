@@ -8,7 +8,8 @@ void CLProgress::UpdateLevel(std::string_view key, int currentLevel) {
     check_currunt_mode = state::read(state::kSelectedMode);
     if (check_currunt_mode != 0 && check_currunt_mode != 1) return;
     const state::IntKey given{key};
-    const state::IntKey saved = check_currunt_mode == 1 ? state::kSavedLevelM2 : state::kSavedLevelM1;
+    const state::IntKey saved =
+        check_currunt_mode == 1 ? state::kSavedLevelM2 : state::kSavedLevelM1;
     const state::IntKey unlocked =
         check_currunt_mode == 1 ? state::kUnlockedLevelM2 : state::kUnlockedLevelM1;
     state::write(given, currentLevel + 1);

@@ -5,8 +5,8 @@
 #include "GameManager.h"
 #include "LevelManager.h"
 #include "Rotator.h"
-#include "game/balances/ScoreManager.h"
 #include "SuccecCamra.h"
+#include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,7 +26,9 @@ void CarTriger::describe(platform::Schema<CarTriger>& s) {
         .op("updateCoins", &CarTriger::updateCoins);
 }
 
-void CarTriger::onUpdate() { checkvaluem(); }
+void CarTriger::onUpdate() {
+    checkvaluem();
+}
 
 void CarTriger::checkvaluem() {
     auto* car = object().getComponent<CarController>();
@@ -70,7 +72,8 @@ platform::Routine CarTriger::coinsDest() {
         ++count;
         ++collected_;
         const int total = GM->LM ? GM->LM->totalCoins : 0;
-        if (GM->coinsText) GM->coinsText->setText(std::to_string(count) + "/" + std::to_string(total));
+        if (GM->coinsText)
+            GM->coinsText->setText(std::to_string(count) + "/" + std::to_string(total));
     }
     if (ScoreManager::instance) ScoreManager::instance->AddPoints(kCoinValue);
     co_await platform::Seconds{0.1f};

@@ -4,17 +4,17 @@
 #include <cstdio>
 
 #include "CLProgress.h"
+#include "CarTriger.h"
 #include "Ground.h"
 #include "LevelManager.h"
 #include "LevelVehicles.h"
-#include "game/balances/ScoreManager.h"
-#include "CarTriger.h"
 #include "StartSplrits.h"
 #include "SuccecCamra.h"
 #include "game/ads/AdLoad.h"
-#include "game/ads/WatchVideo.h"
-#include "game/menus/SettingMusic.h"
 #include "game/ads/AdManagement.h"
+#include "game/ads/WatchVideo.h"
+#include "game/balances/ScoreManager.h"
+#include "game/menus/SettingMusic.h"
 #include "game/menus/TextureImplete.h"
 #include "game/presentation/ScaleTween.h"
 #include "game/state/DeveloperSettings.h"
@@ -156,7 +156,9 @@ int GameManager::currentLevel() const {
                : 0;
 }
 
-bool GameManager::skipOffered() const { return currentLevel() < zoneCount(playedMode_) - 1; }
+bool GameManager::skipOffered() const {
+    return currentLevel() < zoneCount(playedMode_) - 1;
+}
 
 namespace {
 
@@ -165,7 +167,8 @@ namespace {
 int readMode() {
     const int mode = state::read(state::kSelectedMode);
     if (mode == 0 || mode == 1) return mode;
-    platform::Log::warning("Stored mode " + std::to_string(mode) + " is neither 0 nor 1: playing mode 0");
+    platform::Log::warning("Stored mode " + std::to_string(mode) +
+                           " is neither 0 nor 1: playing mode 0");
     state::write(state::kSelectedMode, 0);
     return 0;
 }
@@ -197,17 +200,20 @@ void GameManager::onStart() {
     const state::IntKey saved = Mode == 0 ? state::kSavedLevelM1 : state::kSavedLevelM2;
     const state::IntKey unlocked = Mode == 0 ? state::kUnlockedLevelM1 : state::kUnlockedLevelM2;
     if (Mode >= 0) {
-        if (Level.size() <= static_cast<size_t>(Mode)) Level.resize(static_cast<size_t>(Mode) + 1, 0);
+        if (Level.size() <= static_cast<size_t>(Mode))
+            Level.resize(static_cast<size_t>(Mode) + 1, 0);
         int level = state::read(saved);
         // A damaged or outdated saved level would leave no zone at all: use the nearest one.
         const int zones = zoneCount(Mode);
         if (zones > 0 && (level < 0 || level >= zones)) {
             platform::Log::warning("Saved level " + std::to_string(level) + " is outside mode " +
-                                   std::to_string(Mode) + "'s " + std::to_string(zones) + " levels");
+                                   std::to_string(Mode) + "'s " + std::to_string(zones) +
+                                   " levels");
             level = level < 0 ? 0 : zones - 1;
         }
         Level[static_cast<size_t>(Mode)] = level;
-        if (SkipLevelBtn) SkipLevelBtn->setInteractable(level >= state::read(unlocked) && skipOffered());
+        if (SkipLevelBtn)
+            SkipLevelBtn->setInteractable(level >= state::read(unlocked) && skipOffered());
     }
 
     LetsView();
@@ -231,8 +237,10 @@ void GameManager::onStart() {
 
     {
         const std::string index = std::to_string(Level[static_cast<size_t>(Mode)]);
-        if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelStart" + index);
-        else if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelStart" + index);
+        if (Mode == 0)
+            platform::analytics::Analytics::current().logEvent("Mode1LevelStart" + index);
+        else if (Mode == 1)
+            platform::analytics::Analytics::current().logEvent("Mode2LevelStart" + index);
     }
 }
 
@@ -248,7 +256,9 @@ void GameManager::selectZone() {
     }
 }
 
-void GameManager::LetsView() { startRoutine(ViewRoutine()); }
+void GameManager::LetsView() {
+    startRoutine(ViewRoutine());
+}
 
 platform::Routine GameManager::ViewRoutine() {
     if (!StartView) co_return;
@@ -289,7 +299,9 @@ void GameManager::GuiOn() {
     handShown_ = false;
 }
 
-void GameManager::LevelInstructions() { startRoutine(Instructions()); }
+void GameManager::LevelInstructions() {
+    startRoutine(Instructions());
+}
 
 platform::Routine GameManager::Instructions() {
     co_await Seconds{1.0f};
@@ -319,7 +331,8 @@ platform::Routine GameManager::Instructions() {
     countdownDone_ = true;
     setShown(TorvaCanvas, true);
     changeControls();
-    if (Mode >= 0 && static_cast<size_t>(Mode) < Level.size() && Level[static_cast<size_t>(Mode)] == 0)
+    if (Mode >= 0 && static_cast<size_t>(Mode) < Level.size() &&
+        Level[static_cast<size_t>(Mode)] == 0)
         setShown(HandIcons_Race, true);
     timerStart = true;
 }
@@ -332,7 +345,9 @@ platform::vehicle::KitSettings& GameManager::TorvaSettings() {
 void GameManager::changeControls() {
     auto& kit = TorvaSettings();
     switch (state::read(state::kControls)) {
-        case 0: kit.steeringWheel = true; break;
+        case 0:
+            kit.steeringWheel = true;
+            break;
         case 1:
             kit.steeringWheel = false;
             kit.accelerometer = false;
@@ -341,7 +356,8 @@ void GameManager::changeControls() {
             kit.steeringWheel = false;
             kit.accelerometer = true;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -351,9 +367,15 @@ void GameManager::playOneShot(const platform::AssetName& clip) {
     audioSource->playOneShot(clip, 0.6f);
 }
 
-void GameManager::ButtonClick() { playOneShot(Click); }
-void GameManager::SucessSound() { playOneShot(SuccessSound); }
-void GameManager::CoinsPickSound() { playOneShot(CoinsPick); }
+void GameManager::ButtonClick() {
+    playOneShot(Click);
+}
+void GameManager::SucessSound() {
+    playOneShot(SuccessSound);
+}
+void GameManager::CoinsPickSound() {
+    playOneShot(CoinsPick);
+}
 
 void GameManager::rateUs() {
     if (AdManagement::instance) AdManagement::instance->RateUs();
@@ -378,12 +400,17 @@ bool GameManager::openMenu() {
 // A run can still end under a menu that has just opened (the car was already falling into a
 // crash volume, or on the finish line): closing that menu then leaves the run's end panel to
 // come and drives nothing on, or the player would be left in a level without a car.
-void GameManager::closeMenu() { menuOpen_ = false; }
+void GameManager::closeMenu() {
+    menuOpen_ = false;
+}
 
 void GameManager::afterLoadingPanel(std::function<void()> action) {
-    auto guardedAction = platform::guarded(this, [action = std::move(action)](GameManager&) { action(); });
-    if (AdLoad* panel = AdLoad::Instance()) panel->ShowPanel(std::move(guardedAction), false);
-    else guardedAction();
+    auto guardedAction =
+        platform::guarded(this, [action = std::move(action)](GameManager&) { action(); });
+    if (AdLoad* panel = AdLoad::Instance())
+        panel->ShowPanel(std::move(guardedAction), false);
+    else
+        guardedAction();
 }
 
 void GameManager::PauseMenu() {
@@ -430,8 +457,10 @@ void GameManager::HideSetting() {
     if (!menuOpen_ || !isShown(settingCan)) return;
     closeMenu();
     if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
-    if (auto* panel = settingCan->getComponent<SettingMusic>()) panel->HideTarget();
-    else settingCan->setActive(false);
+    if (auto* panel = settingCan->getComponent<SettingMusic>())
+        panel->HideTarget();
+    else
+        settingCan->setActive(false);
     if (runEnd_ != RunEnd::None) return;
     carStart();
     setShown(MainCanvas, true);
@@ -459,15 +488,22 @@ void GameManager::HideSkipOffer() {
 
 void GameManager::backKey() {
     if (menuOpen_) {
-        if (isShown(Watchvideo)) setShown(Watchvideo, false);
-        else if (isShown(Pause)) Resume();
-        else if (isShown(settingCan)) HideSetting();
-        else if (isShown(SkipOffer)) HideSkipOffer();
+        if (isShown(Watchvideo))
+            setShown(Watchvideo, false);
+        else if (isShown(Pause))
+            Resume();
+        else if (isShown(settingCan))
+            HideSetting();
+        else if (isShown(SkipOffer))
+            HideSkipOffer();
         return;
     }
-    if (isShown(videoNotAvailable)) hidevideoNotAvialable();
-    else if (isShown(Watchvideo)) setShown(Watchvideo, false);
-    else PauseMenu();
+    if (isShown(videoNotAvailable))
+        hidevideoNotAvialable();
+    else if (isShown(Watchvideo))
+        setShown(Watchvideo, false);
+    else
+        PauseMenu();
 }
 
 // --- what a rewarded video buys ---
@@ -476,9 +512,13 @@ void GameManager::WatchVideoFail() {
     WatchVideo::WatchRewardedVideo(this, &GameManager::watcvideo, &GameManager::vidonotAvailable);
 }
 
-void GameManager::watcvideo() { startRoutine(reSpaCar()); }
+void GameManager::watcvideo() {
+    startRoutine(reSpaCar());
+}
 
-void GameManager::vidonotAvailable() { setShown(videoNotAvailable, true); }
+void GameManager::vidonotAvailable() {
+    setShown(videoNotAvailable, true);
+}
 
 void GameManager::hidevideoNotAvialable() {
     setShown(videoNotAvailable, false);
@@ -497,7 +537,8 @@ platform::Routine GameManager::reSpaCar() {
         }
         if (coinsText && LM)
             if (auto* trigger = LevelCar->getComponent<CarTriger>())
-                coinsText->setText(std::to_string(trigger->count) + "/" + std::to_string(LM->totalCoins));
+                coinsText->setText(std::to_string(trigger->count) + "/" +
+                                   std::to_string(LM->totalCoins));
     }
     if (TorvaCamera) {
         if (auto* circling = TorvaCamera->object().getComponent<SuccecCamra>()) {
@@ -524,12 +565,14 @@ platform::Routine GameManager::reSpaCar() {
 void GameManager::showVideoResult(const platform::AssetName& picture, const std::string& text) {
     setShown(Watchvideo, true);
     if (Watchvideo && Watchvideo->object().childCount() > 0)
-        if (auto* image = Watchvideo->object().child(0)->getComponent<platform::ui::Image>()) image->sprite = picture;
+        if (auto* image = Watchvideo->object().child(0)->getComponent<platform::ui::Image>())
+            image->sprite = picture;
     if (WatchvideoText) WatchvideoText->setText(text);
 }
 
 void GameManager::doubleCoins() {
-    WatchVideo::WatchRewardedVideo(this, &GameManager::doubleWatched, &GameManager::doubleNotWatched);
+    WatchVideo::WatchRewardedVideo(this, &GameManager::doubleWatched,
+                                   &GameManager::doubleNotWatched);
     if (DoubleCoins) DoubleCoins->setInteractable(false);
 }
 
@@ -538,7 +581,9 @@ void GameManager::doubleWatched() {
     if (ScoreManager::instance) ScoreManager::instance->AddPoints(2 * levelReward);
 }
 
-void GameManager::doubleNotWatched() { showVideoResult(VideoAvailable, "Please try again later"); }
+void GameManager::doubleNotWatched() {
+    showVideoResult(VideoAvailable, "Please try again later");
+}
 
 void GameManager::SkipLevel() {
     // On a mode's last level nothing would be saved and the same level would load again.
@@ -556,7 +601,9 @@ void GameManager::skipNotWatched() {
     showVideoResult(VideoAvailable, "Please try again later");
 }
 
-void GameManager::takeother(platform::SceneObject* item) { temp = item; }
+void GameManager::takeother(platform::SceneObject* item) {
+    temp = item;
+}
 
 void GameManager::onffCheck(platform::SceneObject* item) {
     setShown(temp, false);
@@ -581,7 +628,8 @@ void GameManager::onLateUpdate() {
     changeControls();
     if (state::DeveloperSettings::debugKeys) {
         const auto& in = platform::input::Input::current();
-        if (in.keyDown(platform::input::Key::X)) Runtime::current().scenes().loadScene("LevelSelector");
+        if (in.keyDown(platform::input::Key::X))
+            Runtime::current().scenes().loadScene("LevelSelector");
         if (in.keyDown(platform::input::Key::Y)) NextLevel();
     }
     if (platform::input::Input::current().keyDown(platform::input::Key::Escape))
@@ -623,9 +671,13 @@ void GameManager::LevelComplete() {
 
 platform::Routine GameManager::LevelSuccessful() {
     if (AdManagement::instance) AdManagement::instance->HideSmallBanner();
-    const int level = Mode >= 0 && static_cast<size_t>(Mode) < Level.size() ? Level[static_cast<size_t>(Mode)] : 0;
-    if (Mode == 1) platform::analytics::Analytics::current().logEvent("Mode2LevelUp" + std::to_string(level));
-    else if (Mode == 0) platform::analytics::Analytics::current().logEvent("Mode1LevelUp" + std::to_string(level));
+    const int level = Mode >= 0 && static_cast<size_t>(Mode) < Level.size()
+                          ? Level[static_cast<size_t>(Mode)]
+                          : 0;
+    if (Mode == 1)
+        platform::analytics::Analytics::current().logEvent("Mode2LevelUp" + std::to_string(level));
+    else if (Mode == 0)
+        platform::analytics::Analytics::current().logEvent("Mode1LevelUp" + std::to_string(level));
     timerStart = false;
     GuiOff();
     co_await Seconds{2.0f};
@@ -643,7 +695,8 @@ platform::Routine GameManager::LevelSuccessful() {
     if (Mode != 0) {
         setShown(WinEnd, true);
     } else {
-        if (state::read(state::kModeChangeInMainScene) != 1) state::write(state::kModeChangeInMainScene, 0);
+        if (state::read(state::kModeChangeInMainScene) != 1)
+            state::write(state::kModeChangeInMainScene, 0);
         state::write(state::kSelectedMode, 1);
         state::set(state::kUnlockedModes);
         state::set(state::kModeTextures);
@@ -683,7 +736,8 @@ platform::Routine GameManager::LevelFailed() {
 void GameManager::updateLevels() {
     Mode = readMode();
     auto* progress = object().getComponent<CLProgress>();
-    if (Mode >= 0 && Level.size() <= static_cast<size_t>(Mode)) Level.resize(static_cast<size_t>(Mode) + 1, 0);
+    if (Mode >= 0 && Level.size() <= static_cast<size_t>(Mode))
+        Level.resize(static_cast<size_t>(Mode) + 1, 0);
     if (Mode == 1) {
         const int changed = state::read(state::kModeChangeInMainScene);
         if (changed == 0) state::write(state::kModeChangeInMainScene, 1);
@@ -709,11 +763,19 @@ void GameManager::HomeSuccess() {
     Runtime::current().scenes().loadScene("SplashScene");
 }
 
-void GameManager::Home() { Runtime::current().scenes().loadScene("SplashScene"); }
-void GameManager::Restart() { Runtime::current().scenes().loadScene("MainScene"); }
-void GameManager::RestartNext() { Runtime::current().scenes().loadScene("Loading"); }
+void GameManager::Home() {
+    Runtime::current().scenes().loadScene("SplashScene");
+}
+void GameManager::Restart() {
+    Runtime::current().scenes().loadScene("MainScene");
+}
+void GameManager::RestartNext() {
+    Runtime::current().scenes().loadScene("Loading");
+}
 
-void GameManager::carStop() { startRoutine(carStopRoutine(++stopGeneration_)); }
+void GameManager::carStop() {
+    startRoutine(carStopRoutine(++stopGeneration_));
+}
 
 platform::Routine GameManager::carStopRoutine(unsigned generation) {
     timerStart = false;
@@ -734,7 +796,8 @@ void GameManager::carStart() {
 
 void GameManager::setBodyKinematic(bool kinematic) {
     if (!LevelCar) return;
-    if (auto* body = LevelCar->getComponent<platform::physics::Rigidbody>()) body->setKinematic(kinematic);
+    if (auto* body = LevelCar->getComponent<platform::physics::Rigidbody>())
+        body->setKinematic(kinematic);
 }
 
 }  // namespace game

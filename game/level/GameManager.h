@@ -186,9 +186,9 @@ private:
     bool failureStarted_ = false;
     int playedMode_ = 0;  // the mode this run was opened in
     bool menuOpen_ = false;
-    bool countdownDone_ = false;  // the driving controls belong on screen with the HUD
-    bool handShown_ = false;      // the hint hand was up when the HUD went
-    unsigned stopGeneration_ = 0; // a release cancels a freeze still waiting
+    bool countdownDone_ = false;   // the driving controls belong on screen with the HUD
+    bool handShown_ = false;       // the hint hand was up when the HUD went
+    unsigned stopGeneration_ = 0;  // a release cancels a freeze still waiting
     FailReason failReason_ = FailReason::None;
 };
 

@@ -17,15 +17,19 @@ void Ground::describe(platform::Schema<Ground>& s) {
         .field("instantiatedCar", &Ground::instantiatedCar);
 }
 
-void Ground::onStart() { GM = platform::Runtime::current().findObjectOfType<GameManager>(); }
+void Ground::onStart() {
+    GM = platform::Runtime::current().findObjectOfType<GameManager>();
+}
 
 void Ground::onTriggerEnter(platform::Collider& other) {
-    if (!other.object().compareTag("fail") || !GM || GM->runEnd() == GameManager::RunEnd::Won) return;
+    if (!other.object().compareTag("fail") || !GM || GM->runEnd() == GameManager::RunEnd::Won)
+        return;
     GM->markFailed();
-    if (GM->runEnd() == GameManager::RunEnd::Failed && GM->failReason() == GameManager::FailReason::None) {
+    if (GM->runEnd() == GameManager::RunEnd::Failed &&
+        GM->failReason() == GameManager::FailReason::None) {
         const platform::SceneObject* volume = platform::physics::TriggerRelay::relayedFrom();
         GM->setFailReason(volume && volume->compareTag("water") ? GameManager::FailReason::Water
-                                                                 : GameManager::FailReason::Fall);
+                                                                : GameManager::FailReason::Fall);
     }
     GM->GuiOff();
     setShown(failPartical, true);
@@ -35,7 +39,8 @@ void Ground::onTriggerEnter(platform::Collider& other) {
 platform::Routine Ground::wait() {
     co_await platform::Seconds{0.1f};
     setShown(GM->TorvaCanvas, false);
-    SuccecCamra* circling = GM->TorvaCamera ? GM->TorvaCamera->object().getComponent<SuccecCamra>() : nullptr;
+    SuccecCamra* circling =
+        GM->TorvaCamera ? GM->TorvaCamera->object().getComponent<SuccecCamra>() : nullptr;
     if (!x && preFeb && GM->LevelCar) {
         auto& rt = platform::Runtime::current();
         platform::SceneObject* wreck = rt.instantiate(*preFeb);

@@ -104,7 +104,8 @@ bool readTrack(Reader& r, const Json& j, const std::string& at, LevelSpec& level
     const float length = level.length();
     // Bounds the map, and with it the terrain grid the level makes.
     if (!(length <= kMaxLength)) {
-        r.fail(at + ".track", "is " + std::to_string(static_cast<int>(length)) + " m long; at most " +
+        r.fail(at + ".track", "is " + std::to_string(static_cast<int>(length)) +
+                                  " m long; at most " +
                                   std::to_string(static_cast<int>(kMaxLength)) + " m");
         return false;
     }

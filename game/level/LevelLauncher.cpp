@@ -13,12 +13,14 @@ constexpr int kCountdownFrames = 240;  // the countdown takes 3.5 s; four second
 
 }  // namespace
 
-std::string openLevel(platform::Runtime& runtime, int mode, int level, const std::function<void()>& step) {
+std::string openLevel(platform::Runtime& runtime, int mode, int level,
+                      const std::function<void()>& step) {
     if (mode != 0 && mode != 1) return "the modes are 0 (desert) and 1 (snow)";
     if (level < 0) return "levels count from 0";
     state::write(state::kSelectedMode, mode);
     state::write(state::savedLevelKey(mode), level);
-    if (!runtime.scenes().loadNow(kGameplayScene)) return std::string(kGameplayScene) + " did not load (see the log)";
+    if (!runtime.scenes().loadNow(kGameplayScene))
+        return std::string(kGameplayScene) + " did not load (see the log)";
     for (int f = 0; f < kCountdownFrames; ++f) {
         step();
         if (GameManager::Instance && GameManager::Instance->timerStart) return {};

@@ -20,7 +20,9 @@ void LevelManager::describe(platform::Schema<LevelManager>& s) {
         .op("DisAbled", &LevelManager::DisAbled);
 }
 
-void LevelManager::onStart() { GM = platform::Runtime::current().findObjectOfType<GameManager>(); }
+void LevelManager::onStart() {
+    GM = platform::Runtime::current().findObjectOfType<GameManager>();
+}
 
 void LevelManager::LevelRequirement() {
     LevelPositions();

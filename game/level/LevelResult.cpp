@@ -35,23 +35,30 @@ std::string clock(float secondsLeft) {
 
 const char* reason(GameManager::FailReason r) {
     switch (r) {
-        case GameManager::FailReason::TimeOut: return "Out of time!";
-        case GameManager::FailReason::Water: return "You drove into the water.";
-        case GameManager::FailReason::Fall: return "You fell off the track.";
-        case GameManager::FailReason::None: break;
+        case GameManager::FailReason::TimeOut:
+            return "Out of time!";
+        case GameManager::FailReason::Water:
+            return "You drove into the water.";
+        case GameManager::FailReason::Fall:
+            return "You fell off the track.";
+        case GameManager::FailReason::None:
+            break;
     }
     return "";
 }
 
 }  // namespace
 
-void LevelResult::onEnable() { Refresh(); }
+void LevelResult::onEnable() {
+    Refresh();
+}
 
 void LevelResult::Refresh() {
     const GameManager* gm = GameManager::Instance;
     if (!gm) return;
     const int level = gm->currentLevel();
-    set(levelText, std::string(gm->Mode == 1 ? "Snow" : "Desert") + ", level " + std::to_string(level + 1));
+    set(levelText,
+        std::string(gm->Mode == 1 ? "Snow" : "Desert") + ", level " + std::to_string(level + 1));
     const CarTriger* trigger = gm->LevelCar ? gm->LevelCar->getComponent<CarTriger>() : nullptr;
     const int collected = trigger ? trigger->collected() : 0;
     const int total = gm->LM ? gm->LM->totalCoins : 0;
@@ -61,11 +68,13 @@ void LevelResult::Refresh() {
     if (respawnOfferText) {
         const bool timedOut = gm->timer <= 0;
         const float time = timedOut && gm->LM ? gm->LM->totalTime : gm->timer;
-        set(respawnOfferText, timedOut ? "Watch a video to drive on with the full time, " + clock(time) + "."
-                                       : "Watch a video to drive on from your last coin with " + clock(time) +
-                                             " left.");
+        set(respawnOfferText,
+            timedOut
+                ? "Watch a video to drive on with the full time, " + clock(time) + "."
+                : "Watch a video to drive on from your last coin with " + clock(time) + " left.");
     }
-    set(doubleOfferText, "Watch a video to win " + std::to_string(2 * gm->levelReward) + " more coins.");
+    set(doubleOfferText,
+        "Watch a video to win " + std::to_string(2 * gm->levelReward) + " more coins.");
     set(skipOfferText, "Watch a video to skip this level: level " + std::to_string(level + 2) +
                            " unlocks and starts at once.");
 }

@@ -10,10 +10,10 @@ namespace game {
 // collected and paid, why it failed, and what each video offer gives. Every text is optional.
 class LevelResult : public platform::Component {
 public:
-    platform::Ref<platform::ui::Text> levelText;        // "Desert, level 3"
-    platform::Ref<platform::ui::Text> coinsText;        // "5/12"
-    platform::Ref<platform::ui::Text> coinsPaidText;    // "+50"
-    platform::Ref<platform::ui::Text> reasonText;       // why the run failed
+    platform::Ref<platform::ui::Text> levelText;      // "Desert, level 3"
+    platform::Ref<platform::ui::Text> coinsText;      // "5/12"
+    platform::Ref<platform::ui::Text> coinsPaidText;  // "+50"
+    platform::Ref<platform::ui::Text> reasonText;     // why the run failed
     platform::Ref<platform::ui::Text> respawnOfferText;
     platform::Ref<platform::ui::Text> doubleOfferText;
     platform::Ref<platform::ui::Text> skipOfferText;

@@ -425,13 +425,15 @@ struct Zone {
         const float depth = (terrain.rows() - 1) * TrackTerrain::kSpacing;
         const float margin = TrackTerrain::kHorizon + 100;
         const glm::vec3 size(width + 2 * margin, 10, depth + 2 * margin);
-        const glm::vec3 centre(o.x + width / 2, o.y + lowest - kFallBelowGround - size.y / 2, o.z + depth / 2);
-        return Json{{"name", "Fall"},
-                    {"position", vec(centre)},
-                    {"components",
-                     Json::array({trigger(size),
-                                  component("TriggerRelay",
-                                            Json{{"target", ground.empty() ? Json() : Json(ground)}})})}};
+        const glm::vec3 centre(o.x + width / 2, o.y + lowest - kFallBelowGround - size.y / 2,
+                               o.z + depth / 2);
+        return Json{
+            {"name", "Fall"},
+            {"position", vec(centre)},
+            {"components",
+             Json::array({trigger(size),
+                          component("TriggerRelay",
+                                    Json{{"target", ground.empty() ? Json() : Json(ground)}})})}};
     }
 
     // Boulders well off the road, for something to steer by; solid, and never in a pit.

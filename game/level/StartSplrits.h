@@ -12,7 +12,9 @@ class StartSplrits : public platform::Component {
 public:
     std::vector<platform::AssetName> Images;
 
-    static void describe(platform::Schema<StartSplrits>& s) { s.field("Images", &StartSplrits::Images); }
+    static void describe(platform::Schema<StartSplrits>& s) {
+        s.field("Images", &StartSplrits::Images);
+    }
 };
 
 }  // namespace game

@@ -15,7 +15,9 @@ void SuccecCamra::describe(platform::Schema<SuccecCamra>& s) {
         .field("succes", &SuccecCamra::succes);
 }
 
-void SuccecCamra::onStart() { GM = platform::Runtime::current().findObjectOfType<GameManager>(); }
+void SuccecCamra::onStart() {
+    GM = platform::Runtime::current().findObjectOfType<GameManager>();
+}
 
 void SuccecCamra::onUpdate() {
     if (!Target) return;

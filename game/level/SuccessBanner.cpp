@@ -26,12 +26,14 @@ void SuccessBanner::onStart() {
 
 void SuccessBanner::BannerLink() {
     const int shown = BannerNo - 1;
-    if (shown < 0 || shown >= static_cast<int>(Bannerurl.size()) || Bannerurl[static_cast<size_t>(shown)].empty()) {
-        platform::Log::warning("SuccessBanner on " + object().path() + ": no store page for banner " +
-                               std::to_string(shown));
+    if (shown < 0 || shown >= static_cast<int>(Bannerurl.size()) ||
+        Bannerurl[static_cast<size_t>(shown)].empty()) {
+        platform::Log::warning("SuccessBanner on " + object().path() +
+                               ": no store page for banner " + std::to_string(shown));
         return;
     }
-    if (AdManagement::instance) AdManagement::instance->OpenPromotedApp(Bannerurl[static_cast<size_t>(shown)]);
+    if (AdManagement::instance)
+        AdManagement::instance->OpenPromotedApp(Bannerurl[static_cast<size_t>(shown)]);
 }
 
 }  // namespace game

@@ -9,9 +9,9 @@ namespace game {
 
 namespace {
 
-constexpr float kBlend = 24;  // metres over which carved ground meets the wild ground
+constexpr float kBlend = 24;     // metres over which carved ground meets the wild ground
 constexpr float kBumps = 0.45f;  // metres up or down off the road, sample to sample
-constexpr float kJump = 60;     // metres of track between two stretches that pass close
+constexpr float kJump = 60;      // metres of track between two stretches that pass close
 
 uint32_t hash(int x, int y, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^

@@ -92,10 +92,10 @@ private:
     std::vector<float> heights_;
     std::vector<Chord> chords_;
     std::vector<Nearest> nearest_;
-    std::vector<float> along_;    // arc length of the nearest place on the centre line
-    std::vector<float> carve_;    // the highest the ground may be at each sample
-    std::vector<uint8_t> crash_;  // 1 where a crash zone shaped the ground
-    std::vector<uint8_t> ridge_;  // 1 where a ridge stands
+    std::vector<float> along_;      // arc length of the nearest place on the centre line
+    std::vector<float> carve_;      // the highest the ground may be at each sample
+    std::vector<uint8_t> crash_;    // 1 where a crash zone shaped the ground
+    std::vector<uint8_t> ridge_;    // 1 where a ridge stands
     std::vector<uint8_t> boulder_;  // 1 where a boulder stands
     std::vector<Boulder> boulders_;
     Mesh horizon_;

@@ -8,7 +8,8 @@
 namespace game {
 
 void UpdateScore::describe(platform::Schema<UpdateScore>& s) {
-    s.field("GM", &UpdateScore::GM).field("scoreUpdate", &UpdateScore::scoreUpdate, {"levelReward", "totalReward"});
+    s.field("GM", &UpdateScore::GM)
+        .field("scoreUpdate", &UpdateScore::scoreUpdate, {"levelReward", "totalReward"});
 }
 
 void UpdateScore::onStart() {
@@ -19,7 +20,9 @@ void UpdateScore::onStart() {
             GM->TotalScore = state::read(state::kTotalScore);
             text->setText(std::to_string(GM->TotalScore));
             break;
-        case updateScore::levelReward: text->setText(std::to_string(GM->levelReward)); break;
+        case updateScore::levelReward:
+            text->setText(std::to_string(GM->levelReward));
+            break;
     }
 }
 

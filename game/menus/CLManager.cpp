@@ -28,8 +28,10 @@ void CLManager::describe(platform::Schema<CLManager>& s) {
 }
 
 std::optional<CLManager::ModeLists> CLManager::listsOf(int mode) {
-    if (mode == 0) return ModeLists{levelIButtons_M1, levelIcons_M1, levelID_M1, state::kUnlockedLevelM1};
-    if (mode == 1) return ModeLists{levelIButtons_M2, levelIcons_M2, levelID_M2, state::kUnlockedLevelM2};
+    if (mode == 0)
+        return ModeLists{levelIButtons_M1, levelIcons_M1, levelID_M1, state::kUnlockedLevelM1};
+    if (mode == 1)
+        return ModeLists{levelIButtons_M2, levelIcons_M2, levelID_M2, state::kUnlockedLevelM2};
     return std::nullopt;
 }
 
@@ -43,8 +45,10 @@ void CLManager::paint(const ModeLists& lists, size_t index, bool open) {
     if (!button) return;
     auto* image = button->getComponent<platform::ui::Image>();
     if (!image) return;
-    if (!open) image->sprite = lockImage;
-    else if (index < lists.icons.size()) image->sprite = lists.icons[index];
+    if (!open)
+        image->sprite = lockImage;
+    else if (index < lists.icons.size())
+        image->sprite = lists.icons[index];
 }
 
 void CLManager::calloffKeys() {
@@ -83,8 +87,8 @@ void CLManager::LevelSelect(int selectedLevel) {
     if (std::max(0, state::read(lists->unlockedKey)) < selectedLevel) {
         platform::Log::info("Level is Locked");
         if (lockHint)
-            lockHint->setText("Level " + std::to_string(selectedLevel + 1) + " opens when you win level " +
-                              std::to_string(selectedLevel));
+            lockHint->setText("Level " + std::to_string(selectedLevel + 1) +
+                              " opens when you win level " + std::to_string(selectedLevel));
         return;
     }
     state::write(state::savedLevelKey(check_currunt_mode), selectedLevel);
@@ -105,7 +109,8 @@ void CLManager::skipWatched() {
             state::write(lists->unlockedKey, opened);
             for (int i = 0; i <= opened; ++i) {
                 const size_t at = static_cast<size_t>(i);
-                if (SceneObject* button = lists->buttons[at].get(); button && button->childCount() > 0)
+                if (SceneObject* button = lists->buttons[at].get();
+                    button && button->childCount() > 0)
                     button->child(0)->setActive(false);
                 paint(*lists, at, true);
             }

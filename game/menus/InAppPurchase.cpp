@@ -1,7 +1,7 @@
 #include "InAppPurchase.h"
 
-#include "game/balances/MenuSound.h"
 #include "game/ads/WatchVideo.h"
+#include "game/balances/MenuSound.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"

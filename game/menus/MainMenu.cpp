@@ -3,10 +3,10 @@
 #include "InAppPurchase.h"
 #include "MenuTransition.h"
 #include "game/ads/AdLoad.h"
-#include "game/balances/MenuSound.h"
 #include "game/ads/AdManagement.h"
 #include "game/ads/PelionConsentController.h"
 #include "game/ads/WatchVideo.h"
+#include "game/balances/MenuSound.h"
 #include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "platform/os/Os.h"
@@ -97,7 +97,8 @@ void MainMenu::Grage() {
 
 void MainMenu::Setting() {
     ButtonClick();
-    game::throughLoadingPanel(*this, [this] { platform::setShown(settigCanvs, true); }, false);
+    game::throughLoadingPanel(
+        *this, [this] { platform::setShown(settigCanvs, true); }, false);
 }
 
 void MainMenu::SettingClose() {

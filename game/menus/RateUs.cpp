@@ -30,7 +30,6 @@ void RateUs::onStart() {
     Rating = 4;
 }
 
-
 void RateUs::PickStar(int value) {
     if (Submit_Btn) Submit_Btn->setInteractable(true);
     Rating = value;
@@ -47,7 +46,8 @@ void RateUs::PickStar(int value) {
 
 void RateUs::SubmitRating() {
     // A good rating opens the game's store page.
-    if (Rating > 3 && RatingHost::current && AdManagement::instance) AdManagement::instance->RateUs();
+    if (Rating > 3 && RatingHost::current && AdManagement::instance)
+        AdManagement::instance->RateUs();
     setShown(star_Panel, false);
     setShown(feedback_Panel, true);
     state::set(state::kRated);

@@ -49,11 +49,13 @@ void place(const platform::Ref<platform::ui::Slider>& slider, float value) {
 void SettingMusic::onCreate() {
     startRoutine(GetValuesofSlidersandControls());
     if (!BackgroundMusic)
-        if (auto* music = platform::Runtime::current().findObjectOfType<MusicOn>()) BackgroundMusic = &music->object();
+        if (auto* music = platform::Runtime::current().findObjectOfType<MusicOn>())
+            BackgroundMusic = &music->object();
 }
 
 platform::audio::AudioSource* SettingMusic::musicSource() const {
-    return BackgroundMusic ? BackgroundMusic->getComponent<platform::audio::AudioSource>() : nullptr;
+    return BackgroundMusic ? BackgroundMusic->getComponent<platform::audio::AudioSource>()
+                           : nullptr;
 }
 
 platform::Routine SettingMusic::GetValuesofSlidersandControls() {
@@ -94,7 +96,8 @@ platform::Routine SettingMusic::GetValuesofSlidersandControls() {
             setOn(leftrightTogel, false);
             showScheme(controls);
             break;
-        default: break;  // an unknown scheme leaves the toggles as the scene has them
+        default:
+            break;  // an unknown scheme leaves the toggles as the scene has them
     }
 }
 
@@ -119,7 +122,8 @@ void SettingMusic::SetSound() {
 }
 
 void SettingMusic::setScheme(int value) {
-    const platform::Ref<platform::ui::Toggle>* toggles[] = {&stearingTogle, &leftrightTogel, &tilteTogel};
+    const platform::Ref<platform::ui::Toggle>* toggles[] = {&stearingTogle, &leftrightTogel,
+                                                            &tilteTogel};
     setOn(*toggles[value], true);
     for (int i = 0; i < 3; ++i) showCheck(*toggles[i], i == value);
     state::write(state::kControls, value);
@@ -131,12 +135,19 @@ void SettingMusic::showScheme(int value) {
         schemePicture->sprite = schemePictures[static_cast<size_t>(value)];
 }
 
-void SettingMusic::setStearingControls() { setScheme(0); }
-void SettingMusic::setLeftRightControls() { setScheme(1); }
-void SettingMusic::setTileControls() { setScheme(2); }
+void SettingMusic::setStearingControls() {
+    setScheme(0);
+}
+void SettingMusic::setLeftRightControls() {
+    setScheme(1);
+}
+void SettingMusic::setTileControls() {
+    setScheme(2);
+}
 
 void SettingMusic::HideTarget() {
-    platform::Log::info("Sound==" + state::read(state::kSoundOn) + "Music==" + state::read(state::kMusicOn));
+    platform::Log::info("Sound==" + state::read(state::kSoundOn) +
+                        "Music==" + state::read(state::kMusicOn));
     startRoutine(hideLater());
 }
 

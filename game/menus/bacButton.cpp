@@ -17,7 +17,9 @@ void bacButton::describe(platform::Schema<bacButton>& s) {
 void bacButton::BackSceen(std::string sceneToLoad) {
     throughLoadingPanel(
         *this,
-        [scene = std::move(sceneToLoad)] { platform::Runtime::current().scenes().loadScene(scene); },
+        [scene = std::move(sceneToLoad)] {
+            platform::Runtime::current().scenes().loadScene(scene);
+        },
         false);
 }
 
@@ -29,7 +31,8 @@ void bacButton::OnPanelGet(platform::Ref<platform::SceneObject> onPanel) {
     platform::setShown(onPanel, true);
     if (!OffPanel) return;
     OffPanel->setActive(false);
-    for (size_t i = 0; i < 2 && i < OffPanel->childCount(); ++i) OffPanel->child(i)->setActive(false);
+    for (size_t i = 0; i < 2 && i < OffPanel->childCount(); ++i)
+        OffPanel->child(i)->setActive(false);
 }
 
 }  // namespace game

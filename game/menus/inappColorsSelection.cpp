@@ -4,10 +4,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/balances/BalancePulse.h"
 #include "InAppPurchase.h"
-#include "game/balances/MenuSound.h"
 #include "game/ads/WatchVideo.h"
+#include "game/balances/BalancePulse.h"
+#include "game/balances/MenuSound.h"
 #include "game/balances/ScoreManager.h"
 #include "game/menus/TextureImplete.h"
 #include "game/state/Keys.h"

@@ -5,8 +5,8 @@
 
 #include "CLManager.h"
 #include "MenuTransition.h"
-#include "game/ads/IAPUI.h"
 #include "buttonunlock.h"
+#include "game/ads/IAPUI.h"
 #include "game/ads/WatchVideo.h"
 #include "game/presentation/ScaleTween.h"
 #include "game/state/Keys.h"
@@ -69,8 +69,10 @@ void modeselectionNew::onStart() {
     if (snowLockText) {
         const CLManager* levels = object().getComponent<CLManager>();
         const size_t desertLevels = levels ? levels->levelIButtons_M1.size() : 0;
-        std::string text = desertLevels > 0 ? "Win desert level " + std::to_string(desertLevels) : "Win the desert";
-        snowLockText->setText(text + "\nor watch " + std::to_string(TotalVideoAllModes) + " videos");
+        std::string text = desertLevels > 0 ? "Win desert level " + std::to_string(desertLevels)
+                                            : "Win the desert";
+        snowLockText->setText(text + "\nor watch " + std::to_string(TotalVideoAllModes) +
+                              " videos");
     }
 }
 
@@ -86,7 +88,8 @@ void modeselectionNew::showSnowUnlocked(bool unlocked) {
 void modeselectionNew::showVideoCount(const std::string& prefix) {
     if (!videText) return;
     const int watched = prefix.empty() ? state::read(state::kTotalModesVideo) : TotalModesVideo;
-    videText->setText(prefix + std::to_string(watched) + " / " + std::to_string(TotalVideoAllModes));
+    videText->setText(prefix + std::to_string(watched) + " / " +
+                      std::to_string(TotalVideoAllModes));
 }
 
 void modeselectionNew::Mode_click(int a) {
@@ -118,17 +121,20 @@ void modeselectionNew::backbtn() {
     setShown(modePanel, true);
     setShown(levelsPanel, false);
     if (levelsPanel)
-        for (size_t i = 0; i < 2 && i < levelsPanel->childCount(); ++i) levelsPanel->child(i)->setActive(false);
+        for (size_t i = 0; i < 2 && i < levelsPanel->childCount(); ++i)
+            levelsPanel->child(i)->setActive(false);
 }
 
 void modeselectionNew::ButtonClickSound() {
     if (state::read(state::kSounds) != 0) return;
-    if (auto* source = object().getComponent<platform::audio::AudioSource>()) source->playOneShot(ButonClick, 0.5f);
+    if (auto* source = object().getComponent<platform::audio::AudioSource>())
+        source->playOneShot(ButonClick, 0.5f);
 }
 
 void modeselectionNew::unlockModeonWatchVideo() {
     TotalModesVideo = state::read(state::kTotalModesVideo);
-    WatchVideo::WatchRewardedVideo(this, &modeselectionNew::modeVideoWatched, &modeselectionNew::vidonotAvailable);
+    WatchVideo::WatchRewardedVideo(this, &modeselectionNew::modeVideoWatched,
+                                   &modeselectionNew::vidonotAvailable);
 }
 
 void modeselectionNew::modeVideoWatched() {

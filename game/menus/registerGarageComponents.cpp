@@ -2,8 +2,8 @@
 
 #include "InAppCamera.h"
 #include "InAppPurchase.h"
-#include "game/balances/MoneyManagement.h"
 #include "Turntable.h"
+#include "game/balances/MoneyManagement.h"
 #include "inappColorsSelection.h"
 #include "platform/runtime/ComponentRegistry.h"
 

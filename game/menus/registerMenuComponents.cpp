@@ -1,16 +1,16 @@
 #include "registerMenuComponents.h"
 
+#include "CLManager.h"
 #include "EnviormentTexture.h"
 #include "MusicOn.h"
 #include "RateUs.h"
 #include "SettingMusic.h"
 #include "SoudCheck.h"
 #include "TextureImplete.h"
-#include "CLManager.h"
 #include "bacButton.h"
 #include "buttonunlock.h"
-#include "modeselectionNew.h"
 #include "changeTexture.h"
+#include "modeselectionNew.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace game {

@@ -32,8 +32,10 @@ void ClickCounter::ResetCount() {
 
 void ClickCounter::show() {
     if (!label) return;
-    if (count_ == 0) label->setText("Not clicked yet");
-    else label->setText("Clicked " + std::to_string(count_) + (count_ == 1 ? " time" : " times"));
+    if (count_ == 0)
+        label->setText("Not clicked yet");
+    else
+        label->setText("Clicked " + std::to_string(count_) + (count_ == 1 ? " time" : " times"));
 }
 
 }  // namespace game

@@ -18,26 +18,62 @@ IntKey perModeKey(const char* function, int mode, IntKey mode0, IntKey mode1) {
     return mode0;
 }
 
-constexpr NamedKey named(IntKey k) { return {k.name, KeyKind::Int}; }
-constexpr NamedKey named(FlagKey k) { return {k.name, KeyKind::Int}; }
-constexpr NamedKey named(OwnershipKey k) { return {k.name, KeyKind::Int}; }
-constexpr NamedKey named(FloatKey k) { return {k.name, KeyKind::Float}; }
-constexpr NamedKey named(StringKey k) { return {k.name, KeyKind::String}; }
+constexpr NamedKey named(IntKey k) {
+    return {k.name, KeyKind::Int};
+}
+constexpr NamedKey named(FlagKey k) {
+    return {k.name, KeyKind::Int};
+}
+constexpr NamedKey named(OwnershipKey k) {
+    return {k.name, KeyKind::Int};
+}
+constexpr NamedKey named(FloatKey k) {
+    return {k.name, KeyKind::Float};
+}
+constexpr NamedKey named(StringKey k) {
+    return {k.name, KeyKind::String};
+}
 
 constexpr NamedKey kEveryFixedKey[] = {
-    named(kByDefault), named(kSoundValue), named(kMusicValue), named(kControls),
-    named(kSoundOn), named(kMusicOn), named(kSounds),
-    named(kSelectedMode), named(kUnlockedModes), named(kUnlockAllModes),
-    named(kModeChangeInMainScene), named(kModeTextures), named(kSavedLevelM1),
-    named(kSavedLevelM2), named(kUnlockedLevelM1), named(kUnlockedLevelM2),
-    named(kTotalNumberOfLevels), named(kUnlockAllLevels), named(kTutorialValue), named(kRated),
-    named(kTotalCoins), named(kTotalScore),
-    named(kFirstRun), named(kCarId), named(kUnlockAllPlayer), named(kUnlockedCars),
+    named(kByDefault),
+    named(kSoundValue),
+    named(kMusicValue),
+    named(kControls),
+    named(kSoundOn),
+    named(kMusicOn),
+    named(kSounds),
+    named(kSelectedMode),
+    named(kUnlockedModes),
+    named(kUnlockAllModes),
+    named(kModeChangeInMainScene),
+    named(kModeTextures),
+    named(kSavedLevelM1),
+    named(kSavedLevelM2),
+    named(kUnlockedLevelM1),
+    named(kUnlockedLevelM2),
+    named(kTotalNumberOfLevels),
+    named(kUnlockAllLevels),
+    named(kTutorialValue),
+    named(kRated),
+    named(kTotalCoins),
+    named(kTotalScore),
+    named(kFirstRun),
+    named(kCarId),
+    named(kUnlockAllPlayer),
+    named(kUnlockedCars),
     named(kCarTextureNumber),
-    named(kCollectedDay), named(kNextDay), named(kNextRewardDate),
-    named(kRemoveAds), named(kUnlockEveryThing), named(kGet500Coin), named(kGet1000Coin),
-    named(kPlayerVideoCounter), named(kTotalLevelsVideo), named(kTotalRemoveAdsVideo),
-    named(kEveryThingsVideo), named(kTotalModesVideo),
+    named(kCollectedDay),
+    named(kNextDay),
+    named(kNextRewardDate),
+    named(kRemoveAds),
+    named(kUnlockEveryThing),
+    named(kGet500Coin),
+    named(kGet1000Coin),
+    named(kPlayerVideoCounter),
+    named(kTotalLevelsVideo),
+    named(kTotalRemoveAdsVideo),
+    named(kEveryThingsVideo),
+    named(kTotalModesVideo),
 };
 
 }  // namespace

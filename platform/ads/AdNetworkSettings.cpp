@@ -143,7 +143,8 @@ const std::vector<Key>& table() {
         {"latency.frames",
          [](S& s, std::string_view v) -> std::optional<std::string> {
              auto n = parseInt<int>(v);
-             if (!n || *n < 1 || *n > 3600) return inQuotes(v) + " is not a whole number of frames from 1 to 3600";
+             if (!n || *n < 1 || *n > 3600)
+                 return inQuotes(v) + " is not a whole number of frames from 1 to 3600";
              s.latencyFrames = *n;
              return {};
          },
@@ -178,7 +179,8 @@ const std::vector<Key>& table() {
         {"reward.amount",
          [](S& s, std::string_view v) -> std::optional<std::string> {
              auto d = parseFloat(v);
-             if (!d || !(*d >= 0 && *d <= 1e6)) return inQuotes(v) + " is not an amount from 0 to 1000000";
+             if (!d || !(*d >= 0 && *d <= 1e6))
+                 return inQuotes(v) + " is not an amount from 0 to 1000000";
              s.rewardAmount = *d;
              return {};
          },

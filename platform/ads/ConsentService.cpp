@@ -15,7 +15,8 @@ constexpr const char* kDeclined = "declined";
 
 }  // namespace
 
-ConsentService::ConsentService(SimulatedNetwork& network) : network_(network), status_(statusAtStart()) {}
+ConsentService::ConsentService(SimulatedNetwork& network)
+    : network_(network), status_(statusAtStart()) {}
 
 ConsentStatus ConsentService::statusAtStart() {
     const AdNetworkSettings& s = network_.settings();
@@ -47,7 +48,9 @@ void ConsentService::remember() const {
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);
-    if (ec) Log::warning("Consent: the answer could not be kept in " + file.string() + " (" + ec.message() + ")");
+    if (ec)
+        Log::warning("Consent: the answer could not be kept in " + file.string() + " (" +
+                     ec.message() + ")");
 }
 
 bool ConsentService::canRequestAds() const {
@@ -63,7 +66,8 @@ void ConsentService::reset() {
     asked_ = false;
     declined_ = false;
     std::error_code ec;
-    if (!network_.settings().consentFile.empty()) std::filesystem::remove(network_.settings().consentFile, ec);
+    if (!network_.settings().consentFile.empty())
+        std::filesystem::remove(network_.settings().consentFile, ec);
 }
 
 void ConsentService::requestConsentInfoUpdate(const ConsentRequestParameters& parameters,
@@ -96,7 +100,8 @@ void ConsentService::loadAndShowConsentFormIfRequired(Completion completion) {
     if (declined_) {
         network_.post(
             [completion = std::move(completion)] {
-                if (completion) completion(AdError{AdErrorCode::UserDeclined, "The user declined consent"});
+                if (completion)
+                    completion(AdError{AdErrorCode::UserDeclined, "The user declined consent"});
             },
             true);
         return;

@@ -9,8 +9,9 @@ namespace platform::audio {
 
 namespace {
 
-
-float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
@@ -28,7 +29,9 @@ Audio& Audio::current() {
     return silent;
 }
 
-bool Audio::hasCurrent() { return currentOrNull() != nullptr; }
+bool Audio::hasCurrent() {
+    return currentOrNull() != nullptr;
+}
 
 void Audio::addClip(AudioClip clip) {
     std::string name = clip.name().name;
@@ -60,7 +63,8 @@ void Audio::setVolume(VoiceId voice, float volume) {
 }
 
 void Audio::setPitch(VoiceId voice, float pitch) {
-    if (backend_ && voice) backend_->setPitch(voice, std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f);
+    if (backend_ && voice)
+        backend_->setPitch(voice, std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f);
 }
 
 bool Audio::isPlaying(VoiceId voice) const {

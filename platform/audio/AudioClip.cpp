@@ -14,8 +14,7 @@ AudioClip::AudioClip(AssetName name, float lengthSeconds)
 AudioClip AudioClip::fromSamples(AssetName name, int sampleRate, int channels,
                                  std::vector<float> samples) {
     AudioClip clip(std::move(name), 0);
-    if (sampleRate <= 0 || channels <= 0 ||
-        samples.size() % static_cast<size_t>(channels) != 0) {
+    if (sampleRate <= 0 || channels <= 0 || samples.size() % static_cast<size_t>(channels) != 0) {
         Log::warning("Audio clip \"" + clip.name_.name + "\": " + std::to_string(samples.size()) +
                      " samples at " + std::to_string(sampleRate) + " Hz in " +
                      std::to_string(channels) + " channels do not make frames; samples left out");

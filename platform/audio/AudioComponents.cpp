@@ -5,6 +5,8 @@
 
 namespace platform::audio {
 
-void registerAudioComponents() { ComponentRegistry::instance().add<AudioSource>("AudioSource"); }
+void registerAudioComponents() {
+    ComponentRegistry::instance().add<AudioSource>("AudioSource");
+}
 
 }  // namespace platform::audio

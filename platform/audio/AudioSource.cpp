@@ -46,13 +46,15 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
-bool AudioSource::isPlaying() const { return Audio::current().isPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return Audio::current().isPlaying(voice_);
+}
 
 void AudioSource::playOneShot(const AssetName& oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) return;
     pruneOneShots();
-    if (VoiceId v = Audio::current().play(oneShot, scaled(volume, volumeScale), false,
-                                             object().path()))
+    if (VoiceId v =
+            Audio::current().play(oneShot, scaled(volume, volumeScale), false, object().path()))
         oneShots_.emplace_back(v, volumeScale);
 }
 
@@ -60,7 +62,9 @@ void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::onUpdate() {
     pruneOneShots();

@@ -35,7 +35,9 @@ std::optional<float> NullAudio::pitchOf(VoiceId voice) const {
     return v ? std::optional<float>(v->pitch) : std::nullopt;
 }
 
-bool NullAudio::isPlaying(VoiceId voice) const { return find(voice) != nullptr; }
+bool NullAudio::isPlaying(VoiceId voice) const {
+    return find(voice) != nullptr;
+}
 
 void NullAudio::advance(float seconds) {
     for (auto& v : voices_)
@@ -50,9 +52,8 @@ std::optional<float> NullAudio::volumeOf(VoiceId voice) const {
 }
 
 NullAudio::Voice* NullAudio::find(VoiceId voice) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) {
-        return v.id == voice;
-    });
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const Voice& v) { return v.id == voice; });
     return it == voices_.end() ? nullptr : &*it;
 }
 

@@ -24,10 +24,18 @@ void SoundSynth::render(size_t start, Wave wave, float hz, float toHz, float sec
         phase -= std::floor(phase);
         float v = 0;
         switch (wave) {
-            case Wave::Sine: v = std::sin(kTwoPi * phase); break;
-            case Wave::Square: v = phase < 0.5f ? 1.0f : -1.0f; break;
-            case Wave::Saw: v = 2.0f * phase - 1.0f; break;
-            case Wave::Triangle: v = 4.0f * std::abs(phase - 0.5f) - 1.0f; break;
+            case Wave::Sine:
+                v = std::sin(kTwoPi * phase);
+                break;
+            case Wave::Square:
+                v = phase < 0.5f ? 1.0f : -1.0f;
+                break;
+            case Wave::Saw:
+                v = 2.0f * phase - 1.0f;
+                break;
+            case Wave::Triangle:
+                v = 4.0f * std::abs(phase - 0.5f) - 1.0f;
+                break;
             case Wave::Noise:
                 noise_ = noise_ * 1664525u + 1013904223u;
                 v = static_cast<float>(noise_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
@@ -41,7 +49,8 @@ void SoundSynth::render(size_t start, Wave wave, float hz, float toHz, float sec
     }
 }
 
-SoundSynth& SoundSynth::note(Wave wave, float hz, float seconds, float level, float decay, float toHz) {
+SoundSynth& SoundSynth::note(Wave wave, float hz, float seconds, float level, float decay,
+                             float toHz) {
     render(samples_.size(), wave, hz, toHz, seconds, level, decay);
     return *this;
 }
@@ -51,8 +60,10 @@ SoundSynth& SoundSynth::silence(float seconds) {
     return *this;
 }
 
-SoundSynth& SoundSynth::mix(float atSeconds, Wave wave, float hz, float seconds, float level, float decay) {
-    render(static_cast<size_t>(std::max(0.0f, atSeconds) * kRate), wave, hz, 0, seconds, level, decay);
+SoundSynth& SoundSynth::mix(float atSeconds, Wave wave, float hz, float seconds, float level,
+                            float decay) {
+    render(static_cast<size_t>(std::max(0.0f, atSeconds) * kRate), wave, hz, 0, seconds, level,
+           decay);
     return *this;
 }
 

@@ -19,7 +19,8 @@ public:
                      float toHz = 0);
     SoundSynth& silence(float seconds);
     // Adds a note at `atSeconds` into what is there, growing the buffer if needed.
-    SoundSynth& mix(float atSeconds, Wave wave, float hz, float seconds, float level, float decay = 0);
+    SoundSynth& mix(float atSeconds, Wave wave, float hz, float seconds, float level,
+                    float decay = 0);
     // Keeps the peak at `peak` (no clipping when notes overlap).
     SoundSynth& normalise(float peak = 0.9f);
 
@@ -27,7 +28,8 @@ public:
     const std::vector<float>& samples() const { return samples_; }
 
 private:
-    void render(std::size_t start, Wave wave, float hz, float toHz, float seconds, float level, float decay);
+    void render(std::size_t start, Wave wave, float hz, float toHz, float seconds, float level,
+                float decay);
 
     std::vector<float> samples_;
     unsigned noise_ = 0x2545F491u;  // fixed seed: the same sounds every run

@@ -7,13 +7,14 @@ namespace platform::input {
 
 namespace {
 
-
 float moveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
     return from + (to > from ? step : -step);
 }
 
-float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float clampUnit(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -62,7 +63,9 @@ Input& Input::current() {
     return idle;
 }
 
-bool Input::hasCurrent() { return currentOrNull() != nullptr; }
+bool Input::hasCurrent() {
+    return currentOrNull() != nullptr;
+}
 
 void Input::consumeKeyDown(Key key) {
     if (auto i = static_cast<size_t>(key); key != Key::Unknown && i < kKeyCount)
@@ -206,8 +209,10 @@ void Input::applyTouch(const TouchEvent& e) {
         if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
     } else if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) {
         // A touch that began this frame ends in the next, so its begin is seen.
-        if (it->phase == TouchPhase::Began) pendingTouchEnds_.emplace_back(e.id, e.phase);
-        else it->phase = e.phase;
+        if (it->phase == TouchPhase::Began)
+            pendingTouchEnds_.emplace_back(e.id, e.phase);
+        else
+            it->phase = e.phase;
     }
 }
 

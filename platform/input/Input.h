@@ -92,10 +92,10 @@ private:
         void release();
     };
     struct AxisState {
-        float value = 0;     // from keys, smoothed
-        float raw = 0;       // from keys
-        float direct = 0;    // as last set
-        float applied = 0;   // the direct value of this frame
+        float value = 0;    // from keys, smoothed
+        float raw = 0;      // from keys
+        float direct = 0;   // as last set
+        float applied = 0;  // the direct value of this frame
     };
     struct ButtonState {
         bool direct = false;

@@ -17,7 +17,9 @@ std::optional<DateTime> DateTime::make(int year, int month, int day, int hour, i
     return DateTime{year, month, day, hour, minute, second, dayOfYearOf(year, month, day)};
 }
 
-bool DateTime::isLeapYear(int year) { return chr::year{year}.is_leap(); }
+bool DateTime::isLeapYear(int year) {
+    return chr::year{year}.is_leap();
+}
 
 int DateTime::dayOfYearOf(int year, int month, int day) {
     const chr::sys_days date{chr::year{year} / chr::month{static_cast<unsigned>(month)} /

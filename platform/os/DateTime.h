@@ -9,9 +9,9 @@ namespace platform::os {
 // A local calendar date and wall-clock time, as the player's device shows it.
 struct DateTime {
     int year = 1970;
-    int month = 1;      // 1..12
-    int day = 1;        // 1..31
-    int hour = 0;       // 0..23
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
     int minute = 0;
     int second = 0;
     int dayOfYear = 1;  // 1..366

@@ -4,7 +4,6 @@ namespace platform::os {
 
 namespace {
 
-
 // Stands in when nothing was set up, so a component under test that asks the time or opens
 // a link neither crashes nor reaches the real system.
 class IdleOs : public Os {
@@ -36,6 +35,8 @@ Os& Os::current() {
     return idle;
 }
 
-bool Os::hasCurrent() { return currentOrNull() != nullptr; }
+bool Os::hasCurrent() {
+    return currentOrNull() != nullptr;
+}
 
 }  // namespace platform::os

@@ -19,14 +19,16 @@ namespace platform::os {
 
 RealOs::RealOs(std::filesystem::path dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
 
-RealOs::~RealOs() { collectOpeners(); }
+RealOs::~RealOs() {
+    collectOpeners();
+}
 
 DateTime RealOs::now() const {
     const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(offset_);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return DateTime::fromLocalSeconds(static_cast<int64_t>(t));
-    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                    tm.tm_min,         std::min(tm.tm_sec, 59),  tm.tm_yday + 1};
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1,           tm.tm_mday,    tm.tm_hour,
+                    tm.tm_min,         std::min(tm.tm_sec, 59), tm.tm_yday + 1};
 }
 
 bool RealOs::openUrl(std::string_view url) {
@@ -77,8 +79,8 @@ void RealOs::collectOpeners() {
         if (r == 0) return false;
         if (r == o.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             Log::warning(std::string("Os.openUrl: ") + kOpener + " failed (status " +
-                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                         ") for " + LinkPolicy::printable(o.url));
+                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ") for " +
+                         LinkPolicy::printable(o.url));
             notify(kNoOpenerNotice);
         }
         return true;  // exited, or not ours to wait for any more

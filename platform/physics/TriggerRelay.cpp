@@ -23,7 +23,9 @@ void TriggerRelay::describe(Schema<TriggerRelay>& s) {
     s.field("target", &TriggerRelay::target);
 }
 
-const SceneObject* TriggerRelay::relayedFrom() { return chain().empty() ? nullptr : chain().front(); }
+const SceneObject* TriggerRelay::relayedFrom() {
+    return chain().empty() ? nullptr : chain().front();
+}
 
 void TriggerRelay::onTriggerEnter(platform::Collider& other) {
     if (other.isDestroyed()) return;

@@ -178,9 +178,9 @@ std::vector<ShadowBlob> RenderQueue::shadowBlobs(const GroundProbe& ground) cons
 }
 
 void RenderQueue::digest() {
-    const uint64_t d = signature();
-    sameAsBefore_ = digested_ && d == signature_;
-    signature_ = d;
+    FrameDigest d = frameDigest();
+    sameAsBefore_ = digested_ && d == digest_;
+    digest_ = std::move(d);
     digested_ = true;
 }
 
@@ -205,8 +205,10 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
                             placement.canvasScale * placement.toCanvas.scale.y * toPixels.y};
                 item.color.a = g->effectiveAlpha();
                 const auto* widget = o.getComponent<ui::Selectable>();
-                if (widget && !widget->isInteractable()) tint(item.color, kDisabledTint);
-                else if (held(o, events)) tint(item.color, kPressedTint);
+                if (widget && !widget->isInteractable())
+                    tint(item.color, kDisabledTint);
+                else if (held(o, events))
+                    tint(item.color, kPressedTint);
                 if (item.color.a > 0.0f) interface.push_back(item);
             }
             return true;
@@ -222,7 +224,8 @@ void RenderQueue::collectInterface(Runtime& runtime, glm::ivec2 pixels) {
         }
 }
 
-uint64_t RenderQueue::signature() const {
+FrameDigest RenderQueue::frameDigest() const {
+    FrameDigest f;
     Digest d;
     d.add(pixels_);
     d.add(camera);
@@ -260,31 +263,36 @@ uint64_t RenderQueue::signature() const {
     }
     for (size_t caster : shadowCasters) d.add(caster);
     d.add(effects.size());
+    f.scene = d.value();
+    f.interface.reserve(interface.size());
     for (const UiItem& u : interface) {
-        d.add(u.graphic);
-        d.add(u.rect);
-        d.add(u.color);
-        d.add(u.unitPixels);
+        Digest item;
+        item.add(u.graphic);
+        item.add(u.rect);
+        item.add(u.color);
+        item.add(u.unitPixels);
         if (const auto* text = dynamic_cast<const ui::Text*>(u.graphic)) {
-            d.add(text->text);
-            d.add(text->fontSize);
-            d.add(text->alignment);
-            d.add(text->font.name);
+            item.add(text->text);
+            item.add(text->fontSize);
+            item.add(text->alignment);
+            item.add(text->font.name);
         } else if (const auto* image = dynamic_cast<const ui::Image*>(u.graphic)) {
-            d.add(image->sprite.name);
-            d.add(image->imageType);
-            d.add(image->fillMethod);
-            d.add(image->fillOrigin);
-            d.add(image->fillClockwise);
-            d.add(image->fillAmount);
+            item.add(image->sprite.name);
+            item.add(image->imageType);
+            item.add(image->fillMethod);
+            item.add(image->fillOrigin);
+            item.add(image->fillClockwise);
+            item.add(image->fillAmount);
         }
+        f.interface.push_back(item.value());
     }
-    d.add(focusRing.has_value());
     if (focusRing) {
-        d.add(focusRing->rect);
-        d.add(focusRing->unitPixels);
+        Digest ring;
+        ring.add(focusRing->rect);
+        ring.add(focusRing->unitPixels);
+        f.focusRing = ring.value();
     }
-    return d.value();
+    return f;
 }
 
 size_t RenderQueue::visibleGlyphs(const std::string& text) {
@@ -329,6 +337,7 @@ uint64_t RenderQueue::meshTriangles(const MeshItem& item) {
 
 RenderStats RenderQueue::count() const {
     RenderStats s;
+    s.pixels = static_cast<uint64_t>(pixels_.x) * static_cast<uint64_t>(pixels_.y);
     for (const MeshItem& m : meshes) {
         const uint64_t t = meshTriangles(m);
         if (t == 0) continue;

@@ -77,6 +77,16 @@ struct ShadowBlob {
     float strength = 0.5f;
 };
 
+// A collected frame in digests: its scene (camera, meshes, weather, effects, frame size), each
+// interface item in draw order, and the focus ring. Two frames whose scene and item count agree
+// differ only where their differing items (or rings) stand.
+struct FrameDigest {
+    uint64_t scene = 0;
+    std::vector<uint64_t> interface;
+    std::optional<uint64_t> focusRing;
+    bool operator==(const FrameDigest&) const = default;
+};
+
 // What one frame draws, gathered from the scene in draw order. Both renderers read it, so their
 // counts agree on what is visible.
 class RenderQueue {
@@ -96,8 +106,10 @@ public:
     // nothing it draws moved or changed, and no effect or falling snow moves on by itself
     // (they stand still while the game's clock does). A static menu or a paused game is then
     // not drawn again, which on a software rasteriser is most of the machine.
-    bool sameAsBefore(float deltaTime) const {
-        return sameAsBefore_ && !((snow || !effects.empty()) && deltaTime > 0.0f);
+    bool sameAsBefore(float deltaTime) const { return sameAsBefore_ && !movesOnItsOwn(deltaTime); }
+    // Falling snow and effects move on while the game's clock does.
+    bool movesOnItsOwn(float deltaTime) const {
+        return (snow || !effects.empty()) && deltaTime > 0.0f;
     }
 
     // Draw calls and triangles of the scene's meshes and the interface, one call per mesh slot
@@ -118,13 +130,16 @@ public:
     static size_t visibleGlyphs(const std::string& text);
     static uint64_t meshTriangles(const MeshItem& item);
 
+    // The digest taken last (see digest()).
+    const FrameDigest& lastDigest() const { return digest_; }
+
 private:
     void collectInterface(Runtime& runtime, glm::ivec2 pixels);
     // A digest of every value the renderers read from the collected frame.
-    uint64_t signature() const;
+    FrameDigest frameDigest() const;
 
     glm::ivec2 pixels_{0};  // of the frame collected last
-    uint64_t signature_ = 0;
+    FrameDigest digest_;
     bool digested_ = false;
     bool sameAsBefore_ = false;
 };

@@ -19,6 +19,7 @@ namespace platform::render {
 struct RenderStats {
     uint32_t drawCalls = 0;
     uint64_t triangles = 0;
+    uint64_t pixels = 0;  // drawn: the whole frame, or the part where only the interface changed
 };
 
 // Draws the active scene as the camera sees it (Camera::main(), MeshRenderers, weather, sky,

@@ -8,17 +8,25 @@ namespace platform {
 
 std::string_view toString(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "an int";
-        case ArgKind::Float: return "a float";
-        case ArgKind::Bool: return "a bool";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "an int";
+        case ArgKind::Float:
+            return "a float";
+        case ArgKind::Bool:
+            return "a bool";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object";
     }
     return "?";
 }
 
-void Binding::invoke() const { invoke(OpArg{}); }
+void Binding::invoke() const {
+    invoke(OpArg{});
+}
 
 void Binding::invoke(const OpArg& widgetValue) const {
     SceneObject* t = target.get();
@@ -32,7 +40,9 @@ void Binding::invoke(const OpArg& widgetValue) const {
     if (Component* c = t->getComponent(*type)) op->call(*c, a);
 }
 
-void invokeAll(const std::vector<Binding>& bindings) { invokeAll(bindings, OpArg{}); }
+void invokeAll(const std::vector<Binding>& bindings) {
+    invokeAll(bindings, OpArg{});
+}
 
 void invokeAll(const std::vector<Binding>& bindings, const OpArg& widgetValue) {
     // A call may change the list's owner (a scene load, a destroy): work on a copy.

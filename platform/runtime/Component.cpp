@@ -17,7 +17,9 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !doomed_ && object_ && object_->activeInHierarchy();
 }
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "?"; }
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : "?";
+}
 
 RoutineHandle Component::startRoutine(Routine routine) {
     if (!object_ || !object_->runtime() || doomed_ || !object_->activeInHierarchy()) {

@@ -56,13 +56,13 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;   // onCreate has run
-    bool live_ = false;      // onEnable has run without a matching onDisable
-    bool started_ = false;   // onStart has run
+    bool created_ = false;  // onCreate has run
+    bool live_ = false;     // onEnable has run without a matching onDisable
+    bool started_ = false;  // onStart has run
     bool startQueued_ = false;
-    bool doomed_ = false;    // destruction requested: skipped by updates and lookups
-    size_t slot_ = SIZE_MAX; // index in the runtime's component list
-    size_t liveSlot_ = SIZE_MAX; // index in the runtime's list of live components
+    bool doomed_ = false;         // destruction requested: skipped by updates and lookups
+    size_t slot_ = SIZE_MAX;      // index in the runtime's component list
+    size_t liveSlot_ = SIZE_MAX;  // index in the runtime's list of live components
     uint32_t routineCount_ = 0;
 };
 

@@ -32,8 +32,8 @@ struct TypeInfo {
 // Makes scene objects from a request in a scene file ({"generate": "Name", ...}): returns a
 // list of objects as a scene file writes them, or sets `error`. It runs on whichever thread
 // loads the scene, so it may only read files (under `dataRoot`, the folder holding scenes/).
-using ObjectGenerator =
-    std::function<Json(const Json& request, const std::filesystem::path& dataRoot, std::string& error)>;
+using ObjectGenerator = std::function<Json(
+    const Json& request, const std::filesystem::path& dataRoot, std::string& error)>;
 
 // The one table of component types (and object generators) that scene files may name.
 class ComponentRegistry {
@@ -50,7 +50,7 @@ public:
         info->type = typeid(T);
         info->create = [] { return std::make_unique<T>(); };
         info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        if constexpr (requires(Schema<T>& s) { T::describe(s); }) {
+        if constexpr (requires(Schema<T> & s) { T::describe(s); }) {
             Schema<T> schema(info->fields, info->ops);
             T::describe(schema);
         }

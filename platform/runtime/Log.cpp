@@ -19,16 +19,25 @@ Log::Sink& sink() {
 
 std::string_view toString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
@@ -55,9 +64,13 @@ LogCapture::LogCapture(bool alsoToStderr) : echo_(alsoToStderr) {
     });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::setSink(std::move(previous_));
+}
 
-bool LogCapture::contains(std::string_view fragment) const { return countContaining(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return countContaining(fragment) > 0;
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(sinkMutex());

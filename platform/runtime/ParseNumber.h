@@ -13,8 +13,7 @@ namespace platform {
 // "0x", no nan or inf, nothing outside the type's range. One rule everywhere, so a value a
 // scene file refuses is refused by a script too.
 template <std::integral T = int>
-    requires(!std::same_as<T, bool>)
-std::optional<T> parseInt(std::string_view text, int base = 10) {
+requires(!std::same_as<T, bool>) std::optional<T> parseInt(std::string_view text, int base = 10) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -26,7 +25,8 @@ template <std::floating_point T = double>
 std::optional<T> parseFloat(std::string_view text) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value))
         return std::nullopt;
     return value;
 }

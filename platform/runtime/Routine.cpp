@@ -24,9 +24,15 @@ struct ClockScope {
     ~ClockScope() { routineClock = saved; }
 };
 }  // namespace
-int64_t routineFrame() { return routineClock ? static_cast<int64_t>(routineClock->frameCount()) : 0; }
-double routineTime() { return routineClock ? routineClock->time() : 0.0; }
-bool inEndOfFramePhase() { return endOfFramePhase; }
+int64_t routineFrame() {
+    return routineClock ? static_cast<int64_t>(routineClock->frameCount()) : 0;
+}
+double routineTime() {
+    return routineClock ? routineClock->time() : 0.0;
+}
+bool inEndOfFramePhase() {
+    return endOfFramePhase;
+}
 }  // namespace detail
 
 RoutineScheduler::~RoutineScheduler() {
@@ -115,11 +121,20 @@ void RoutineScheduler::resumePhase(bool endOfFrame, const Time& time) {
         const RoutineWait& w = e.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::Seconds: ready = !endOfFrame && frame > w.afterFrame && time.time() >= w.untilTime; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && frame > w.afterFrame; break;
-            case WaitKind::EndOfFrame: ready = endOfFrame && frame > w.afterFrame; break;
-            case WaitKind::Until: ready = !endOfFrame && frame > w.afterFrame && testUntil(e); break;
-            case WaitKind::None: break;
+            case WaitKind::Seconds:
+                ready = !endOfFrame && frame > w.afterFrame && time.time() >= w.untilTime;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFrame && frame > w.afterFrame;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFrame && frame > w.afterFrame;
+                break;
+            case WaitKind::Until:
+                ready = !endOfFrame && frame > w.afterFrame && testUntil(e);
+                break;
+            case WaitKind::None:
+                break;
         }
         // The predicate may have deactivated the owner: then the routine is gone.
         if (!e.token) {
@@ -149,8 +164,12 @@ bool RoutineScheduler::testUntil(Entry& e) {
     return ready && !failed;
 }
 
-void RoutineScheduler::resumeTimed(const Time& time) { resumePhase(false, time); }
-void RoutineScheduler::resumeEndOfFrame(const Time& time) { resumePhase(true, time); }
+void RoutineScheduler::resumeTimed(const Time& time) {
+    resumePhase(false, time);
+}
+void RoutineScheduler::resumeEndOfFrame(const Time& time) {
+    resumePhase(true, time);
+}
 
 void RoutineScheduler::collect() {
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {

@@ -18,9 +18,9 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double untilTime = 0;                        // Seconds: scaled time at which to resume
-    int64_t afterFrame = 0;                      // resume only in a later frame than this
-    const void* predicate = nullptr;             // Until: the predicate, alive in the routine
+    double untilTime = 0;             // Seconds: scaled time at which to resume
+    int64_t afterFrame = 0;           // resume only in a later frame than this
+    const void* predicate = nullptr;  // Until: the predicate, alive in the routine
     bool (*test)(const void*) = nullptr;
 };
 

@@ -7,7 +7,6 @@
 
 namespace platform {
 
-
 Runtime::Runtime() : active_(std::make_unique<Scene>("Untitled")), scenes_(*this) {}
 
 Runtime::Runtime(Unlisted u)
@@ -50,9 +49,13 @@ Runtime& Runtime::idle() {
     return stillRuntime;
 }
 
-void Runtime::addSystem(System& system) { systems_.push_back(&system); }
+void Runtime::addSystem(System& system) {
+    systems_.push_back(&system);
+}
 
-void Runtime::removeSystem(System& system) { std::erase(systems_, &system); }
+void Runtime::removeSystem(System& system) {
+    std::erase(systems_, &system);
+}
 
 void Runtime::frame(float unscaledStep) {
     time_.beginFrame(unscaledStep);
@@ -123,7 +126,8 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& src, RefRemap& map,
         const Component& c = src.component(i);
         if (c.isDestroyed()) continue;
         if (!c.type()) {
-            Log::warning("Copy of " + src.path() + " leaves out a component of an unregistered type");
+            Log::warning("Copy of " + src.path() +
+                         " leaves out a component of an unregistered type");
             continue;
         }
         auto copy = ComponentRegistry::instance().create(*c.type());
@@ -221,9 +225,13 @@ void Runtime::visitLive(const std::function<bool(SceneObject&)>& visitor) {
             s->root(i)->visit([&](SceneObject& o) { return !o.isDestroyed() && visitor(o); });
 }
 
-size_t Runtime::liveComponentCount() const { return components_.size() - freeSlots_; }
+size_t Runtime::liveComponentCount() const {
+    return components_.size() - freeSlots_;
+}
 
-void Runtime::adopt(SceneObject& subtree, Scene* scene) { adoptTrees({&subtree}, scene); }
+void Runtime::adopt(SceneObject& subtree, Scene* scene) {
+    adoptTrees({&subtree}, scene);
+}
 
 void Runtime::adoptTrees(const std::vector<SceneObject*>& roots, Scene* scene) {
     // Everything is registered first, so that a creating hook can find any adopted object.
@@ -270,7 +278,9 @@ void Runtime::refresh(Component& c) {
     if (!o.activeInHierarchy_) routines_.stopAll(c);
 }
 
-void Runtime::refreshSubtree(SceneObject& subtree) { refreshTrees({&subtree}); }
+void Runtime::refreshSubtree(SceneObject& subtree) {
+    refreshTrees({&subtree});
+}
 
 void Runtime::refreshTrees(const std::vector<SceneObject*>& roots) {
     // Hooks may change or destroy anything, so the walk works on weak handles.
@@ -310,7 +320,8 @@ void Runtime::forget(SceneObject& object) {
                 ++freeSlots_;
                 c->slot_ = SIZE_MAX;
             }
-            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
         }
         return true;
     });
@@ -348,8 +359,10 @@ void Runtime::finalize(SceneObject& object) {
         setLive(*c, false);
         finalize(*c);
     }
-    if (object.parent_) object.parent_->detachChild(object);
-    else if (object.scene_) object.scene_->detachRoot(object);
+    if (object.parent_)
+        object.parent_->detachChild(object);
+    else if (object.scene_)
+        object.scene_->detachRoot(object);
 }
 
 void Runtime::processDestroys() {

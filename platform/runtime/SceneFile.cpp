@@ -42,7 +42,8 @@ public:
     void fail(std::string message) override {
         result_.issues.push_back({file_, path_, field_, std::move(message)});
     }
-    void deferReference(std::string text, std::function<std::string(SceneObject*)> assign) override {
+    void deferReference(std::string text,
+                        std::function<std::string(SceneObject*)> assign) override {
         pending_.push_back({path_, field_, std::move(text), std::move(assign)});
     }
     const TypeInfo* findType(std::string_view name) const override {
@@ -57,7 +58,8 @@ public:
         for (const auto& [key, value] : doc.items())
             if (key != "name" && key != "objects" && key != "templates")
                 fail("unknown key \"" + key + "\" (expected name, objects, templates)");
-        if (auto n = doc.find("name"); n != doc.end() && !n->is_string()) fail("\"name\" must be a string");
+        if (auto n = doc.find("name"); n != doc.end() && !n->is_string())
+            fail("\"name\" must be a string");
         if (auto objects = doc.find("objects"); objects != doc.end()) {
             if (!objects->is_array()) {
                 fail("\"objects\" must be a list");
@@ -96,7 +98,8 @@ private:
             path_ = parentPath;
             field_ = "generate";
             const ObjectGenerator* g =
-                gen->is_string() ? ComponentRegistry::instance().generator(gen->get<std::string>()) : nullptr;
+                gen->is_string() ? ComponentRegistry::instance().generator(gen->get<std::string>())
+                                 : nullptr;
             if (!g) {
                 fail("no object generator named " + codec::describe(*gen));
                 continue;
@@ -137,7 +140,8 @@ private:
             return nullptr;
         }
         if (depth > SceneFile::kMaxObjectDepth) {
-            fail("objects nest deeper than " + std::to_string(SceneFile::kMaxObjectDepth) + " levels");
+            fail("objects nest deeper than " + std::to_string(SceneFile::kMaxObjectDepth) +
+                 " levels");
             return nullptr;
         }
         auto object = std::make_unique<SceneObject>(name);
@@ -148,31 +152,41 @@ private:
                 if (!value.is_string() || value.get<std::string>().empty()) {
                     fail("an id is a non-empty string");
                 } else if (auto seen = ids_.find(value.get<std::string>()); seen != ids_.end()) {
-                    fail("duplicate id \"" + value.get<std::string>() + "\" (also on " + seen->second + ")");
+                    fail("duplicate id \"" + value.get<std::string>() + "\" (also on " +
+                         seen->second + ")");
                 } else {
                     ids_[value.get<std::string>()] = path;
                     scene.setId(value.get<std::string>(), *object);
                 }
             } else if (key == "tag") {
-                if (value.is_string()) object->setTag(value.get<std::string>());
-                else fail("expected a string, got " + codec::describe(value));
+                if (value.is_string())
+                    object->setTag(value.get<std::string>());
+                else
+                    fail("expected a string, got " + codec::describe(value));
             } else if (key == "active") {
-                if (value.is_boolean()) object->setActive(value.get<bool>());
-                else fail("expected true or false, got " + codec::describe(value));
+                if (value.is_boolean())
+                    object->setActive(value.get<bool>());
+                else
+                    fail("expected true or false, got " + codec::describe(value));
             } else if (key == "position") {
                 codec::readVec<3>(value, object->transform().localPosition, *this);
             } else if (key == "rotation") {
                 glm::vec3 euler{0.0f};
-                if (codec::readVec<3>(value, euler, *this)) object->transform().setLocalEulerAngles(euler);
+                if (codec::readVec<3>(value, euler, *this))
+                    object->transform().setLocalEulerAngles(euler);
             } else if (key == "scale") {
                 codec::readVec<3>(value, object->transform().localScale, *this);
             } else if (key == "survivesLoad") {
-                if (!value.is_boolean()) fail("expected true or false, got " + codec::describe(value));
-                else if (!isRoot && value.get<bool>()) fail("only root objects survive scene loads");
-                else if (value.get<bool>()) result_.survivors.push_back(path);
+                if (!value.is_boolean())
+                    fail("expected true or false, got " + codec::describe(value));
+                else if (!isRoot && value.get<bool>())
+                    fail("only root objects survive scene loads");
+                else if (value.get<bool>())
+                    result_.survivors.push_back(path);
             } else {
-                fail("unknown key (expected id, name, tag, active, position, rotation, scale, "
-                     "survivesLoad, components, children)");
+                fail(
+                    "unknown key (expected id, name, tag, active, position, rotation, scale, "
+                    "survivesLoad, components, children)");
             }
         }
         field_.clear();
@@ -203,7 +217,8 @@ private:
         path_ = path;
         field_ = "components";
         if (!j.is_object()) {
-            fail("expected a component { \"type\": ..., \"fields\": {...} }, got " + codec::describe(j));
+            fail("expected a component { \"type\": ..., \"fields\": {...} }, got " +
+                 codec::describe(j));
             return;
         }
         auto typeIt = j.find("type");
@@ -222,8 +237,10 @@ private:
         for (const auto& [key, value] : j.items()) {
             if (key == "type" || key == "fields") continue;
             if (key == "enabled") {
-                if (value.is_boolean()) component->setEnabled(value.get<bool>());
-                else fail("\"enabled\" expects true or false, got " + codec::describe(value));
+                if (value.is_boolean())
+                    component->setEnabled(value.get<bool>());
+                else
+                    fail("\"enabled\" expects true or false, got " + codec::describe(value));
             } else {
                 fail("unknown key \"" + key + "\" (expected type, enabled, fields)");
             }
@@ -308,16 +325,19 @@ SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view tex
         std::string what = e.what();
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         result.issues.push_back({std::string(fileName), "", "",
-                                 "not valid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                                     ": " + what});
+                                 "not valid JSON at " +
+                                     lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
+                                     what});
         return result;
     } catch (const Json::exception& e) {
         // Not a syntax error: a number beyond double range, say.
-        result.issues.push_back({std::string(fileName), "", "", std::string("not valid JSON: ") + e.what()});
+        result.issues.push_back(
+            {std::string(fileName), "", "", std::string("not valid JSON: ") + e.what()});
         return result;
     } catch (const TooDeep&) {
-        result.issues.push_back({std::string(fileName), "", "",
-                                 "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+        result.issues.push_back(
+            {std::string(fileName), "", "",
+             "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
         return result;
     }
     std::string name(fileName);

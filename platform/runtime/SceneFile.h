@@ -33,14 +33,16 @@ struct SceneLoadResult {
 // Scene files: JSON, one per scene.
 //
 //   { "name": "Demo",
-//     "objects": [ { "id": "gm", "name": "Manager", "components": [ { "type": "X", "fields": {} } ],
+//     "objects": [ { "id": "gm", "name": "Manager", "components": [ { "type": "X", "fields": {} }
+//     ],
 //                    "children": [] } ],
 //     "templates": { "Coin": { "name": "Coin", "components": [] } } }
 //
 // Objects may also carry "tag", "active", "position", "rotation" (degrees), "scale" and
 // "survivesLoad". An entry {"generate": "Name", ...} in a list of objects is replaced by the
-// objects that generator makes (see ComponentRegistry::addGenerator). References are "#id" or a path from the scene root, resolved once every
-// object exists. A file with any issue gives no scene.
+// objects that generator makes (see ComponentRegistry::addGenerator). References are "#id" or a
+// path from the scene root, resolved once every object exists. A file with any issue gives no
+// scene.
 class SceneFile {
 public:
     static constexpr int kMaxObjectDepth = 64;

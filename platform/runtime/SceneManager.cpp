@@ -15,7 +15,9 @@ AsyncSceneLoad::~AsyncSceneLoad() {
 
 SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {}
 
-SceneManager::~SceneManager() { shutdown(); }
+SceneManager::~SceneManager() {
+    shutdown();
+}
 
 void SceneManager::shutdown() {
     for (auto& load : background_)
@@ -31,15 +33,18 @@ bool SceneManager::isValidName(std::string_view name) {
     // Scene names come from scene files and scripts and become file names: plain names only.
     if (name.empty() || name.size() > 64) return false;
     for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != ' ') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != ' ')
+            return false;
     return true;
 }
 
 SceneManager::Source SceneManager::locate(const std::string& name) const {
     Source s;
     s.dataRoot = directory_.parent_path();
-    if (auto it = texts_.find(name); it != texts_.end()) s.text = it->second;
-    else if (isValidName(name)) s.file = directory_ / (name + ".json");
+    if (auto it = texts_.find(name); it != texts_.end())
+        s.text = it->second;
+    else if (isValidName(name))
+        s.file = directory_ / (name + ".json");
     return s;
 }
 
@@ -56,7 +61,8 @@ std::unique_ptr<SceneLoadResult> SceneManager::read(const std::string& name, con
     } else {
         std::ifstream in(source.file, std::ios::binary);
         if (!in) {
-            result->issues.push_back({fileName, "", "", "no such scene in " + source.file.parent_path().string()});
+            result->issues.push_back(
+                {fileName, "", "", "no such scene in " + source.file.parent_path().string()});
             return result;
         }
         std::stringstream ss;
@@ -83,7 +89,9 @@ bool SceneManager::activate(const std::string& name, SceneLoadResult& result) {
     return true;
 }
 
-void SceneManager::loadScene(std::string name) { requested_ = std::move(name); }
+void SceneManager::loadScene(std::string name) {
+    requested_ = std::move(name);
+}
 
 bool SceneManager::loadNow(std::string_view name) {
     std::string n(name);

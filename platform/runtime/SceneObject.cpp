@@ -24,7 +24,9 @@ glm::mat4 Transform::worldMatrix() const {
     return m;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(worldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(worldMatrix()[3]);
+}
 
 void Transform::setPosition(const glm::vec3& world) {
     if (!owner_.parent_) {
@@ -37,21 +39,27 @@ void Transform::setPosition(const glm::vec3& world) {
 
 glm::quat Transform::rotation() const {
     glm::quat q = localRotation;
-    for (const SceneObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation * q;
+    for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+        q = p->transform_.localRotation * q;
     return q;
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = owner_.parent_ ? glm::inverse(owner_.parent_->transform_.rotation()) * world : world;
+    localRotation =
+        owner_.parent_ ? glm::inverse(owner_.parent_->transform_.rotation()) * world : world;
 }
 
-glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
+glm::vec3 Transform::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRotation));
+}
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation = glm::quat(glm::radians(degrees));
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
 
 void Transform::lookAt(const glm::vec3& target) {
     glm::vec3 dir = target - position();
@@ -124,8 +132,10 @@ void SceneObject::setParent(SceneObject* newParent) {
     if (newParent && newParent->isDescendantOf(*this)) return;  // would make a cycle
     if (!newParent && !scene_) return;  // a detached tree has no root to move to
     std::unique_ptr<SceneObject> owned;
-    if (parent_) owned = parent_->detachChild(*this);
-    else if (scene_) owned = scene_->detachRoot(*this);
+    if (parent_)
+        owned = parent_->detachChild(*this);
+    else if (scene_)
+        owned = scene_->detachRoot(*this);
     if (!owned) return;
     if (newParent) {
         newParent->addChild(std::move(owned));

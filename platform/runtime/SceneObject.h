@@ -168,8 +168,10 @@ private:
 template <class T>
 void setShown(const Ref<T>& ref, bool shown) {
     if (!ref) return;
-    if constexpr (std::is_same_v<T, SceneObject>) ref->setActive(shown);
-    else ref->object().setActive(shown);
+    if constexpr (std::is_same_v<T, SceneObject>)
+        ref->setActive(shown);
+    else
+        ref->object().setActive(shown);
 }
 
 // Whether what a scene reference names is on screen (active in the hierarchy); an empty
@@ -177,8 +179,10 @@ void setShown(const Ref<T>& ref, bool shown) {
 template <class T>
 bool isShown(const Ref<T>& ref) {
     if (!ref) return false;
-    if constexpr (std::is_same_v<T, SceneObject>) return ref->activeInHierarchy();
-    else return ref->object().activeInHierarchy();
+    if constexpr (std::is_same_v<T, SceneObject>)
+        return ref->activeInHierarchy();
+    else
+        return ref->object().activeInHierarchy();
 }
 
 }  // namespace platform

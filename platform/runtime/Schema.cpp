@@ -24,15 +24,22 @@ const OpInfo kSetActive{"SetActive", ArgKind::Bool, nullptr};
 
 std::string describe(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "the string \"" + j.get<std::string>() + "\"";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return "the string \"" + j.get<std::string>() + "\"";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + j.dump();
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "a value of another kind";
+        case Json::value_t::number_float:
+            return "the number " + j.dump();
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value of another kind";
     }
 }
 
@@ -101,7 +108,8 @@ bool readAssetName(const Json& j, AssetName& out, FieldContext& ctx) {
     }
     std::string s = j.get<std::string>();
     if (!isValidAssetName(s)) {
-        ctx.fail("\"" + s + "\" is not a valid asset name (letters, digits, _-. and / between names)");
+        ctx.fail("\"" + s +
+                 "\" is not a valid asset name (letters, digits, _-. and / between names)");
         return false;
     }
     out.name = std::move(s);
@@ -161,7 +169,9 @@ std::string readColor(const Json& j, Color& out) {
     return p.message_;
 }
 
-Json writeRef(const SceneObject* object) { return object ? Json(object->path()) : Json(nullptr); }
+Json writeRef(const SceneObject* object) {
+    return object ? Json(object->path()) : Json(nullptr);
+}
 
 Json writeObjectRefOf(const Component* component) {
     return component ? writeRef(&component->object()) : Json(nullptr);
@@ -169,7 +179,8 @@ Json writeObjectRefOf(const Component* component) {
 
 bool readBinding(const Json& j, Binding& out, FieldContext& ctx) {
     if (!j.is_object()) {
-        ctx.fail("expected a call { \"target\": ..., \"call\": \"Type.Operation\" }, got " + describe(j));
+        ctx.fail("expected a call { \"target\": ..., \"call\": \"Type.Operation\" }, got " +
+                 describe(j));
         return false;
     }
     for (const auto& [key, value] : j.items())
@@ -276,8 +287,10 @@ Json writeBinding(const Binding& b) {
     std::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Ref<SceneObject>>) j["arg"] = writeRef(v.get());
-            else if constexpr (!std::is_same_v<V, std::monostate>) j["arg"] = v;
+            if constexpr (std::is_same_v<V, Ref<SceneObject>>)
+                j["arg"] = writeRef(v.get());
+            else if constexpr (!std::is_same_v<V, std::monostate>)
+                j["arg"] = v;
         },
         b.arg);
     return j;

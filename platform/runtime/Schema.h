@@ -123,7 +123,9 @@ struct Codec<std::string> {
 template <int N>
 struct Codec<glm::vec<N, float>> {
     static std::string kind() { return "vector of " + std::to_string(N); }
-    static bool read(glm::vec<N, float>& v, const Json& j, FieldContext& c) { return readVec<N>(j, v, c); }
+    static bool read(glm::vec<N, float>& v, const Json& j, FieldContext& c) {
+        return readVec<N>(j, v, c);
+    }
     static Json write(const glm::vec<N, float>& v) {
         Json a = Json::array();
         for (int i = 0; i < N; ++i) a.push_back(v[i]);
@@ -139,7 +141,9 @@ struct Codec<Color> {
 template <>
 struct Codec<AssetName> {
     static std::string kind() { return "asset name"; }
-    static bool read(AssetName& v, const Json& j, FieldContext& c) { return readAssetName(j, v, c); }
+    static bool read(AssetName& v, const Json& j, FieldContext& c) {
+        return readAssetName(j, v, c);
+    }
     static Json write(const AssetName& v) { return v.name; }
 };
 template <>
@@ -149,9 +153,11 @@ struct Codec<Binding> {
     static Json write(const Binding& v) { return writeBinding(v); }
     static void copy(Binding& dst, const Binding& src, const RefRemap& map) {
         dst = src;
-        if (auto it = map.objects.find(src.target.get()); it != map.objects.end()) dst.target = it->second;
+        if (auto it = map.objects.find(src.target.get()); it != map.objects.end())
+            dst.target = it->second;
         if (auto* o = std::get_if<Ref<SceneObject>>(&src.arg))
-            if (auto it = map.objects.find(o->get()); it != map.objects.end()) dst.arg = Ref<SceneObject>(it->second);
+            if (auto it = map.objects.find(o->get()); it != map.objects.end())
+                dst.arg = Ref<SceneObject>(it->second);
     }
 };
 
@@ -195,8 +201,10 @@ struct Codec<Ref<T>> {
     }
     static bool read(Ref<T>& v, const Json& j, FieldContext& c) { return readRef(v, j, c); }
     static Json write(const Ref<T>& v) {
-        if constexpr (std::is_same_v<T, SceneObject>) return writeRef(v.get());
-        else return writeObjectRefOf(v.get());
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return writeRef(v.get());
+        else
+            return writeObjectRefOf(v.get());
     }
     static void copy(Ref<T>& dst, const Ref<T>& src, const RefRemap& map) {
         dst = src;
@@ -234,8 +242,10 @@ struct Codec<std::vector<E>> {
     }
     template <class X>
     static void copyValue(X& d, const X& s, const RefRemap& map) {
-        if constexpr (requires { Codec<X>::copy(d, s, map); }) Codec<X>::copy(d, s, map);
-        else d = s;
+        if constexpr (requires { Codec<X>::copy(d, s, map); })
+            Codec<X>::copy(d, s, map);
+        else
+            d = s;
     }
 };
 
@@ -264,7 +274,9 @@ public:
 };
 
 template <class T>
-concept DescribedStruct = requires(StructSchema<T>& s) { T::describe(s); };
+concept DescribedStruct = requires(StructSchema<T>& s) {
+    T::describe(s);
+};
 
 template <DescribedStruct T>
 const StructSchema<T>& structSchema() {
@@ -310,29 +322,53 @@ struct Codec<T> {
 
 template <class T>
 void copyValue(T& dst, const T& src, const RefRemap& map) {
-    if constexpr (requires { Codec<T>::copy(dst, src, map); }) Codec<T>::copy(dst, src, map);
-    else dst = src;
+    if constexpr (requires { Codec<T>::copy(dst, src, map); })
+        Codec<T>::copy(dst, src, map);
+    else
+        dst = src;
 }
 
 template <class T>
 template <class M>
 StructSchema<T>& StructSchema<T>::field(std::string name, M T::*m) {
-    fields.push_back({std::move(name),
-                      [m](T& v, const Json& j, FieldContext& c) { return Codec<M>::read(v.*m, j, c); },
-                      [m](const T& v) { return Codec<M>::write(v.*m); },
-                      [m](T& d, const T& s, const RefRemap& map) { copyValue(d.*m, s.*m, map); }});
+    fields.push_back(
+        {std::move(name),
+         [m](T& v, const Json& j, FieldContext& c) { return Codec<M>::read(v.*m, j, c); },
+         [m](const T& v) { return Codec<M>::write(v.*m); },
+         [m](T& d, const T& s, const RefRemap& map) { copyValue(d.*m, s.*m, map); }});
     return *this;
 }
 
 template <class A>
 struct ArgOf;
-template <> struct ArgOf<void> { static constexpr ArgKind kind = ArgKind::None; };
-template <> struct ArgOf<int> { static constexpr ArgKind kind = ArgKind::Int; };
-template <> struct ArgOf<float> { static constexpr ArgKind kind = ArgKind::Float; };
-template <> struct ArgOf<bool> { static constexpr ArgKind kind = ArgKind::Bool; };
-template <> struct ArgOf<std::string> { static constexpr ArgKind kind = ArgKind::String; };
-template <> struct ArgOf<SceneObject*> { static constexpr ArgKind kind = ArgKind::Object; };
-template <> struct ArgOf<Ref<SceneObject>> { static constexpr ArgKind kind = ArgKind::Object; };
+template <>
+struct ArgOf<void> {
+    static constexpr ArgKind kind = ArgKind::None;
+};
+template <>
+struct ArgOf<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+};
+template <>
+struct ArgOf<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+};
+template <>
+struct ArgOf<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+};
+template <>
+struct ArgOf<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+};
+template <>
+struct ArgOf<SceneObject*> {
+    static constexpr ArgKind kind = ArgKind::Object;
+};
+template <>
+struct ArgOf<Ref<SceneObject>> {
+    static constexpr ArgKind kind = ArgKind::Object;
+};
 
 // The argument converted to what the operation takes (a widget's float for an int op, ...).
 int argAsInt(const OpArg& a);
@@ -343,12 +379,18 @@ SceneObject* argAsObject(const OpArg& a);
 
 template <class A>
 A argAs(const OpArg& a) {
-    if constexpr (std::is_same_v<A, int>) return argAsInt(a);
-    else if constexpr (std::is_same_v<A, float>) return argAsFloat(a);
-    else if constexpr (std::is_same_v<A, bool>) return argAsBool(a);
-    else if constexpr (std::is_same_v<A, std::string>) return argAsString(a);
-    else if constexpr (std::is_same_v<A, SceneObject*>) return argAsObject(a);
-    else return Ref<SceneObject>(argAsObject(a));
+    if constexpr (std::is_same_v<A, int>)
+        return argAsInt(a);
+    else if constexpr (std::is_same_v<A, float>)
+        return argAsFloat(a);
+    else if constexpr (std::is_same_v<A, bool>)
+        return argAsBool(a);
+    else if constexpr (std::is_same_v<A, std::string>)
+        return argAsString(a);
+    else if constexpr (std::is_same_v<A, SceneObject*>)
+        return argAsObject(a);
+    else
+        return Ref<SceneObject>(argAsObject(a));
 }
 
 template <class F>
@@ -406,7 +448,9 @@ public:
         f.read = [m](Component& c, const Json& j, FieldContext& ctx) {
             return codec::Codec<M>::read(static_cast<C&>(c).*m, j, ctx);
         };
-        f.write = [m](const Component& c) { return codec::Codec<M>::write(static_cast<const C&>(c).*m); };
+        f.write = [m](const Component& c) {
+            return codec::Codec<M>::write(static_cast<const C&>(c).*m);
+        };
         f.copy = [m](Component& dst, const Component& src, const RefRemap& map) {
             codec::copyValue(static_cast<C&>(dst).*m, static_cast<const C&>(src).*m, map);
         };
@@ -416,8 +460,8 @@ public:
 
     // An enum field, written in scene files by the names given (in the enum's order).
     template <class E, class B>
-        requires std::is_enum_v<E>
-    Schema& field(std::string name, E B::*member, std::vector<std::string> names) {
+    requires std::is_enum_v<E> Schema& field(std::string name, E B::*member,
+                                             std::vector<std::string> names) {
         E C::*m = member;
         FieldInfo f;
         f.name = std::move(name);
@@ -456,8 +500,10 @@ public:
         o.name = std::move(name);
         o.arg = codec::ArgOf<A>::kind;
         o.call = [fn](Component& c, const OpArg& arg) {
-            if constexpr (std::is_void_v<A>) (static_cast<C&>(c).*fn)();
-            else (static_cast<C&>(c).*fn)(codec::argAs<A>(arg));
+            if constexpr (std::is_void_v<A>)
+                (static_cast<C&>(c).*fn)();
+            else
+                (static_cast<C&>(c).*fn)(codec::argAs<A>(arg));
         };
         ops_.push_back(std::move(o));
         return *this;

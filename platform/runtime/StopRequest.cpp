@@ -11,7 +11,11 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 }  // namespace
 
-void requestStop() { stop.store(true, std::memory_order_relaxed); }
-bool stopRequested() { return stop.load(std::memory_order_relaxed); }
+void requestStop() {
+    stop.store(true, std::memory_order_relaxed);
+}
+bool stopRequested() {
+    return stop.load(std::memory_order_relaxed);
+}
 
 }  // namespace platform

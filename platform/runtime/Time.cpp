@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Time& Time::get() { return Runtime::current().time(); }
+Time& Time::get() {
+    return Runtime::current().time();
+}
 
 void Time::beginFrame(float unscaledStep) {
     unscaledStep = std::clamp(unscaledStep, 0.0f, kMaxStep);

@@ -13,7 +13,6 @@ namespace platform::tween {
 
 namespace {
 
-
 float lengthOrZero(float length) {
     return std::isfinite(length) && length > 0 ? length : 0.0f;
 }
@@ -22,9 +21,13 @@ float lengthOrZero(float length) {
 
 TweenEngine::TweenEngine(Runtime& runtime) : runtime_(runtime) {}
 
-TweenEngine::~TweenEngine() { runtime_.removeSystem(*this); }
+TweenEngine::~TweenEngine() {
+    runtime_.removeSystem(*this);
+}
 
-TweenEngine* TweenEngine::current() { return currentOrNull(); }
+TweenEngine* TweenEngine::current() {
+    return currentOrNull();
+}
 
 TweenHandle TweenEngine::add(Record r) {
     r.id = nextId_++;

@@ -14,7 +14,6 @@ namespace platform::ui {
 
 namespace {
 
-
 bool takesHits(const SceneObject& o) {
     for (size_t i = 0; i < o.componentCount(); ++i)
         if (auto* g = dynamic_cast<const Graphic*>(&o.component(i)))
@@ -70,7 +69,9 @@ EventSystem::EventSystem(Runtime& runtime) : runtime_(&runtime), focus_(runtime,
 
 EventSystem::~EventSystem() = default;
 
-EventSystem* EventSystem::current() { return currentOrNull(); }
+EventSystem* EventSystem::current() {
+    return currentOrNull();
+}
 
 SceneObject* EventSystem::topmostAt(glm::vec2 position) const {
     auto canvases = Canvas::liveCanvases(*runtime_);

@@ -298,14 +298,16 @@ void CarController::drive(float dt) {
     const bool against = (gas > 0 && gear_ < 0 && speed < -kStandstillKmh) ||
                          (gas < 0 && gear_ > 0 && speed > kStandstillKmh);
     float force = 0;
-    const bool overSpeed = gear_ < 0 ? speed <= -std::min(maxSpeed, kMaxReverseKmh) : speed >= maxSpeed;
+    const bool overSpeed =
+        gear_ < 0 ? speed <= -std::min(maxSpeed, kMaxReverseKmh) : speed >= maxSpeed;
     if (gas != 0 && !overSpeed && !against) {
         const int driven = allWheelDrive ? 4 : 2;
         force = gas * std::max(maxMotorTorque, 0.0f) * gearRatio(gear_) * kFinalDrive /
                 kWheelRadius / static_cast<float>(driven);
         if (gear_ < 0) force = -std::abs(force);
     }
-    float wheelBrake = std::max(stop, against ? std::abs(gas) : 0.0f) * std::max(maxBrakeForce, 0.0f);
+    float wheelBrake =
+        std::max(stop, against ? std::abs(gas) : 0.0f) * std::max(maxBrakeForce, 0.0f);
     if (wheelBrake == 0 && gas == 0)
         wheelBrake = std::abs(speed) < kStandstillKmh ? maxBrakeForce : kCoastBrake;
 

@@ -26,7 +26,9 @@ glm::vec3 FollowCamera::restingSpot() const {
     return t.position() + back * distance + glm::vec3(0, height, 0);
 }
 
-void FollowCamera::faceTarget() { object().transform().lookAt(target->transform().position()); }
+void FollowCamera::faceTarget() {
+    object().transform().lookAt(target->transform().position());
+}
 
 void FollowCamera::snap() {
     if (!target) return;

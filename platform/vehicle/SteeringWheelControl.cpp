@@ -20,7 +20,8 @@ void SteeringWheelControl::describe(Schema<SteeringWheelControl>& s) {
 
 float SteeringWheelControl::pointerAngle(glm::vec2 screen) const {
     glm::vec2 centre{0.0f};
-    if (auto* rect = object().getComponent<ui::RectTransform>()) centre = rect->screenRect().center();
+    if (auto* rect = object().getComponent<ui::RectTransform>())
+        centre = rect->screenRect().center();
     const glm::vec2 d = screen - centre;
     // Clockwise (to the right) is positive; y grows upwards on screen.
     return glm::degrees(std::atan2(d.x, d.y));
@@ -30,7 +31,8 @@ void SteeringWheelControl::turnTo(float degrees) {
     const float lock = std::max(1.0f, maxAngle);
     angle_ = std::clamp(std::isfinite(degrees) ? degrees : 0.0f, -lock, lock);
     object().transform().localRotation = glm::angleAxis(glm::radians(-angle_), glm::vec3(0, 0, 1));
-    if (!axis.empty() && input::Input::hasCurrent()) input::Input::current().setAxis(axis, angle_ / lock);
+    if (!axis.empty() && input::Input::hasCurrent())
+        input::Input::current().setAxis(axis, angle_ / lock);
 }
 
 void SteeringWheelControl::onPointerDown(const ui::PointerEvent& e) {

@@ -18,7 +18,9 @@ public:
 
     static void describe(Schema<SteeringWheelControl>& s);
 
-    unsigned pointerEvents() const override { return ui::kPointerDown | ui::kPointerUp | ui::kAnyDrag; }
+    unsigned pointerEvents() const override {
+        return ui::kPointerDown | ui::kPointerUp | ui::kAnyDrag;
+    }
     void onPointerDown(const ui::PointerEvent& e) override;
     void onDrag(const ui::PointerEvent& e) override;
     void onPointerUp(const ui::PointerEvent& e) override;

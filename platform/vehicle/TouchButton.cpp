@@ -4,10 +4,13 @@
 
 namespace platform::vehicle {
 
-void TouchButton::describe(Schema<TouchButton>& s) { s.field("button", &TouchButton::button); }
+void TouchButton::describe(Schema<TouchButton>& s) {
+    s.field("button", &TouchButton::button);
+}
 
 void TouchButton::set(bool held) {
-    if (!button.empty() && input::Input::hasCurrent()) input::Input::current().setButton(button, held);
+    if (!button.empty() && input::Input::hasCurrent())
+        input::Input::current().setButton(button, held);
 }
 
 void TouchButton::onPointerDown(const ui::PointerEvent& e) {

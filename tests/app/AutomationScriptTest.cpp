@@ -61,7 +61,9 @@ public:
         clicked.push_back(o.path());
         return {};
     }
-    std::string pressKey(const std::string& key) override { return key == "a" ? "" : "no key named \"" + key + "\""; }
+    std::string pressKey(const std::string& key) override {
+        return key == "a" ? "" : "no key named \"" + key + "\"";
+    }
     std::string holdKey(const std::string& key, bool) override { return pressKey(key); }
     void storeSet(const std::string& key, const StoreValue& value) override { store[key] = value; }
     std::optional<std::string> storeGet(const std::string& key) override {
@@ -135,7 +137,8 @@ struct BadLine {
     const char* message;  // a part of the error
 };
 
-class ScriptGrammarTest : public AutomationScriptTest, public ::testing::WithParamInterface<BadLine> {};
+class ScriptGrammarTest : public AutomationScriptTest,
+                          public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(ScriptGrammarTest, IsRefusedWithWhatWasWrongAndTheUsage) {
     const int stepsBefore = driver.steps;
@@ -149,22 +152,28 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptGrammarTest,
     ::testing::Values(
         BadLine{"UnknownCommand", "jump 3", "unknown command \"jump\" (try help)"},
-        BadLine{"HalfATwoWordCommand", "store put K int 1", "unknown command \"store\" (store set, store get)"},
+        BadLine{"HalfATwoWordCommand", "store put K int 1",
+                "unknown command \"store\" (store set, store get)"},
         BadLine{"MissingArgument", "frames", "frames: missing N; usage: frames N"},
         BadLine{"ExtraWord", "frames 3 4", "frames: unexpected \"4\"; usage: frames N"},
-        BadLine{"FractionOfAFrame", "frames 1.5", "N must be a whole number from 0 to 10000000, got \"1.5\""},
+        BadLine{"FractionOfAFrame", "frames 1.5",
+                "N must be a whole number from 0 to 10000000, got \"1.5\""},
         BadLine{"NegativeCount", "frames -1", "from 0 to 10000000"},
         BadLine{"NotANumber", "seconds nan", "S must be a number from 0 to 10000000, got \"nan\""},
         BadLine{"NumberWithSpace", "seconds \" 2\"", "got \" 2\""},
-        BadLine{"HalfARotation", "place Probe 1 2 3 90", "place: missing RY; usage: place PATH X Y Z [RX RY RZ]"},
+        BadLine{"HalfARotation", "place Probe 1 2 3 90",
+                "place: missing RY; usage: place PATH X Y Z [RX RY RZ]"},
         BadLine{"InfinitePosition", "place Probe 1 inf 3", "Y must be a number"},
         BadLine{"WrongChoice", "autopilot maybe", "expected on or off, got \"maybe\""},
-        BadLine{"WrongStoreKind", "store set K double 1", "expected int or float or string, got \"double\""},
+        BadLine{"WrongStoreKind", "store set K double 1",
+                "expected int or float or string, got \"double\""},
         BadLine{"SingleEquals", "expect text Label = 3", "expected \"==\", got \"=\""},
-        BadLine{"UnknownQuery", "expect colour Label == red", "unknown query \"colour\" (text, active,"},
+        BadLine{"UnknownQuery", "expect colour Label == red",
+                "unknown query \"colour\" (text, active,"},
         BadLine{"QueryMissingItsPath", "print text", "print: text: missing PATH"},
         BadLine{"WaitWithoutLimit", "wait scene == Test", "wait: missing \"within\""},
-        BadLine{"ClockBackwards", "clock advance -60", "SECONDS must be a whole number from 0 to 1000000000"},
+        BadLine{"ClockBackwards", "clock advance -60",
+                "SECONDS must be a whole number from 0 to 1000000000"},
         BadLine{"UnterminatedQuote", "expect text Label == \"Hello", "unterminated quoted text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -176,7 +185,9 @@ TEST_F(AutomationScriptTest, FramesAndSecondsStepAtTheFixedRate) {
 
 // The store's kinds take exactly what a scene file would: no spaces, no nan, nothing too large.
 TEST_F(AutomationScriptTest, StoreSetWritesTypedValuesAndRefusesWhatIsNotOne) {
-    EXPECT_EQ(run({"store set Coins int -12", "store set Volume float 0.25", "store set Name string \"Dune buggy\""}), "");
+    EXPECT_EQ(run({"store set Coins int -12", "store set Volume float 0.25",
+                   "store set Name string \"Dune buggy\""}),
+              "");
     EXPECT_EQ(std::get<int>(driver.store["Coins"]), -12);
     EXPECT_EQ(std::get<float>(driver.store["Volume"]), 0.25f);
     EXPECT_EQ(std::get<std::string>(driver.store["Name"]), "Dune buggy");
@@ -208,9 +219,11 @@ TEST_F(AutomationScriptTest, QueriesReadTheSceneAndTheLog) {
 // `count` sees every same-named sibling, where a path names only the first, and takes * and ?
 // in a name; hidden ones and those under a hidden parent do not count, destroyed ones neither.
 TEST_F(AutomationScriptTest, CountTakesTheActiveObjectsThatMatchAPath) {
-    EXPECT_EQ(run({"expect count Coins/Coin == 2", "expect count Hidden/Coin == 0", "expect count Coins == 1",
-                   "expect count Nowhere/Coin == 0", "expect count Coins/* == 3", "expect count */Coin == 2",
-                   "expect count Coins/Co?n == 2", "expect count * == 3", "expect count Coins/Coin/* == 0"}),
+    EXPECT_EQ(run({"expect count Coins/Coin == 2", "expect count Hidden/Coin == 0",
+                   "expect count Coins == 1", "expect count Nowhere/Coin == 0",
+                   "expect count Coins/* == 3", "expect count */Coin == 2",
+                   "expect count Coins/Co?n == 2", "expect count * == 3",
+                   "expect count Coins/Coin/* == 0"}),
               "");
     driver.rt.destroy(*driver.rt.find("Coins/Coin"));
     driver.step();
@@ -228,16 +241,19 @@ TEST_F(AutomationScriptTest, WaitStepsUntilTheValueComesAndSaysAfterHowManyFrame
 }
 
 TEST_F(AutomationScriptTest, CallPassesTheArgumentTheOperationTakes) {
-    EXPECT_EQ(run({"call Probe Probe.Bump", "call Probe Probe.SetAmount 2.5", "call Probe Probe.Aim @Coins/Other"}), "");
+    EXPECT_EQ(run({"call Probe Probe.Bump", "call Probe Probe.SetAmount 2.5",
+                   "call Probe Probe.Aim @Coins/Other"}),
+              "");
     EXPECT_EQ(probe().count, 1);
     EXPECT_EQ(probe().amount, 2.5f);
     EXPECT_EQ(probe().target, "Coins/Other");
-    expectEachRefused({{"call Probe Probe.SetCount 2.5", "takes a whole number that fits an int, got 2.5"},
-                       {"call Probe Probe.SetCount", "Probe.SetCount takes an int"},
-                       {"call Probe Probe.Bump 3", "Probe.Bump takes no argument, got 3"},
-                       {"call Probe Probe.SetAmount inf", "Probe.SetAmount takes a float, got inf"},
-                       {"call Probe Probe.Jump", "Probe has no operation Jump"},
-                       {"call Label Probe.Bump", "Label has no Probe"}});
+    expectEachRefused(
+        {{"call Probe Probe.SetCount 2.5", "takes a whole number that fits an int, got 2.5"},
+         {"call Probe Probe.SetCount", "Probe.SetCount takes an int"},
+         {"call Probe Probe.Bump 3", "Probe.Bump takes no argument, got 3"},
+         {"call Probe Probe.SetAmount inf", "Probe.SetAmount takes a float, got inf"},
+         {"call Probe Probe.Jump", "Probe has no operation Jump"},
+         {"call Label Probe.Bump", "Label has no Probe"}});
     EXPECT_EQ(probe().count, 1);
 }
 
@@ -261,7 +277,8 @@ TEST_F(AutomationScriptTest, ClockAdvanceMovesTheDeviceDateIntoANewYear) {
 
 TEST_F(AutomationScriptTest, VideoWithoutAnAdServiceLogsNotWatchedAtOnce) {
     ASSERT_EQ(game::AdManagement::instance, nullptr);
-    EXPECT_EQ(run({"video", "expect log \"Script video: not watched\" == 1", "expect log \"Script video: watched\" == 0"}),
+    EXPECT_EQ(run({"video", "expect log \"Script video: not watched\" == 1",
+                   "expect log \"Script video: watched\" == 0"}),
               "");
     // The request is the game's own: a later reward goes to the newest requester.
     EXPECT_TRUE(game::WatchVideo::currentVideoWatchedCallback);
@@ -291,7 +308,8 @@ TEST_F(AutomationScriptTest, AScriptStopsAtItsFirstFailureNamingTheFileAndLine) 
     std::istringstream in("frames 1\n# a comment\n\nframes two\nframes 5\n");
     EXPECT_FALSE(script.run(in, "walk.txt"));
     EXPECT_EQ(script.error(),
-              "walk.txt:4: frames: N must be a whole number from 0 to 10000000, got \"two\"; usage: frames N\n"
+              "walk.txt:4: frames: N must be a whole number from 0 to 10000000, got \"two\"; "
+              "usage: frames N\n"
               "    frames two");
     EXPECT_EQ(driver.steps, 1);
 

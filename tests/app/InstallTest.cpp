@@ -29,28 +29,32 @@ std::string run(const std::string& command, int& code) {
 }
 
 TEST(Install, TheInstalledGameRunsFromItsPrefixWithItsFontsAndSprites) {
-    const fs::path root = fs::temp_directory_path() / ("dunecrest-install-" + std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("dunecrest-install-" + std::to_string(getpid()));
     const fs::path prefix = root / "prefix";
     fs::create_directories(root / "run");
     int code = 0;
     const std::string installed =
         run("cmake --install '" DUNECREST_BUILD_DIR "' --prefix '" + prefix.string() + "'", code);
     ASSERT_EQ(code, 0) << installed;
-    for (const char* file : {"bin/dunecrest", "share/dunecrest/scenes/MainScene.json",
-                             "share/applications/dunecrest.desktop",
-                             "share/icons/hicolor/256x256/apps/dunecrest.png",
-                             "share/metainfo/org.dunecrest.Dunecrest.metainfo.xml"})
+    for (const char* file :
+         {"bin/dunecrest", "share/dunecrest/scenes/MainScene.json",
+          "share/applications/dunecrest.desktop", "share/icons/hicolor/256x256/apps/dunecrest.png",
+          "share/metainfo/org.dunecrest.Dunecrest.metainfo.xml"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
 
     const fs::path shot = root / "run" / "hud.png";
-    std::ofstream(root / "run" / "script.txt") << "level 0 0\nseconds 1\nscreenshot " << shot.string() << "\n";
+    std::ofstream(root / "run" / "script.txt")
+        << "level 0 0\nseconds 1\nscreenshot " << shot.string() << "\n";
     // Started from another folder, so nothing can be found relative to the checkout.
     // The software GL driver keeps a few allocations of its own until exit; the leak checker
     // watches our drawing code in the renderer's own tests, where the driver is held.
-    const std::string out = run("cd '" + (root / "run").string() + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" +
-                                    (prefix / "bin" / "dunecrest").string() + "' --headless --data-dir '" +
-                                    (root / "data").string() + "' --script script.txt",
-                                code);
+    const std::string out = run(
+        "cd '" + (root / "run").string() +
+            "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" +
+            (prefix / "bin" / "dunecrest").string() + "' --headless --data-dir '" +
+            (root / "data").string() + "' --script script.txt",
+        code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("no such sprite"), std::string::npos) << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;

@@ -24,13 +24,14 @@
 
 namespace {
 
-    // Opens level `level` of `mode` and runs it to the end of the countdown.
-void open(app::GameApp& game, int mode, int level) { ASSERT_EQ(game.openLevel(mode, level), ""); }
+// Opens level `level` of `mode` and runs it to the end of the countdown.
+void open(app::GameApp& game, int mode, int level) {
+    ASSERT_EQ(game.openLevel(mode, level), "");
+}
 bool shown(app::GameApp& game, const char* path) {
     platform::SceneObject* o = game.runtime().find(path);
     return o && o->activeInHierarchy();
 }
-
 
 class LevelRun : public ::testing::Test {
 protected:
@@ -68,9 +69,10 @@ TEST_P(EveryLevel, IsWonByTheAutopilotWithinItsTime) {
         game->step();
         ++frames;
     }
-    EXPECT_EQ(asked, flagged) << "the rating prompt comes where a level asks for it, and only there";
-    EXPECT_TRUE(shown(*game, winPanel)) << "after " << frames / 60.0 << " s, " << gm.timer
-                                        << " s left of " << allowed;
+    EXPECT_EQ(asked, flagged)
+        << "the rating prompt comes where a level asks for it, and only there";
+    EXPECT_TRUE(shown(*game, winPanel))
+        << "after " << frames / 60.0 << " s, " << gm.timer << " s left of " << allowed;
     EXPECT_FALSE(shown(*game, "PopupCanvas/Loose"));
     const auto* coins = game->runtime().find("MainCanvas/CoinsBar/Text");
     std::cout << "vehicle " << c.vehicle << " mode " << c.mode << " level " << c.level
@@ -137,7 +139,7 @@ std::vector<uint64_t> replay(app::GameApp& game, int steerFrame) {
         const char* key;
         bool down;
     };
-    const std::vector<Event> recording = {{0, "up", true},     {steerFrame, "right", true},
+    const std::vector<Event> recording = {{0, "up", true},       {steerFrame, "right", true},
                                           {150, "right", false}, {260, "left", true},
                                           {300, "left", false},  {600, "up", false}};
     std::vector<uint64_t> hashes;

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,7 +58,9 @@ public:
         close(stdin_);
         close(stdout_);
     }
-    void type(const std::string& text) { EXPECT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void type(const std::string& text) {
+        EXPECT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
     void signal(int s) { kill(pid_, s); }
     // The exit code (128 + n for signal n), or -1 when it did not end within `limit`.
     int wait(std::chrono::milliseconds limit) {
@@ -110,7 +112,8 @@ public:
 private:
     void drain() {
         char buf[4096];
-        for (ssize_t n; (n = read(stdout_, buf, sizeof buf)) > 0;) out_.append(buf, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(stdout_, buf, sizeof buf)) > 0;)
+            out_.append(buf, static_cast<size_t>(n));
     }
     pid_t pid_ = -1;
     int stdin_ = -1, stdout_ = -1;
@@ -121,15 +124,17 @@ private:
 class Process : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = fs::temp_directory_path() / ("dunecrest-process-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data = fs::temp_directory_path() /
+               ("dunecrest-process-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(data);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override { fs::remove_all(data); }
     fs::path script(const std::string& text) {
         const fs::path p = data / "script.txt";
-        std::ofstream(p, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
         return p;
     }
     fs::path data;
@@ -161,7 +166,9 @@ class Signals : public Process, public ::testing::WithParamInterface<SignalCase>
 // A signal during a long script or during the level's load ends the game at the next frame or
 // within the load, with the store closed and what was saved before still there.
 TEST_P(Signals, EndTheGameCleanlyWithTheSignalsExitCode) {
-    const auto p = script("store set Marker int 7\nprint store Marker\nload MainScene\nprint scene\nseconds 100000\n");
+    const auto p = script(
+        "store set Marker int 7\nprint store Marker\nload MainScene\nprint scene\nseconds "
+        "100000\n");
     Child game({"--headless", "--data-dir", data.string(), "--script", p.string()});
     ASSERT_TRUE(game.waitForOutput(GetParam().afterLine, 20s)) << game.output();
     std::this_thread::sleep_for(GetParam().after);
@@ -171,11 +178,12 @@ TEST_P(Signals, EndTheGameCleanlyWithTheSignalsExitCode) {
                  script("expect store Marker == 7\n").string()});
     EXPECT_EQ(check.wait(20s), 0) << check.output();
 }
-INSTANTIATE_TEST_SUITE_P(Moments, Signals,
-                         ::testing::Values(SignalCase{"TermDuringTheLoad", SIGTERM, "store Marker = 7", 20ms},
-                                           SignalCase{"TermDuringTheScript", SIGTERM, "scene = MainScene", 300ms},
-                                           SignalCase{"InterruptDuringTheScript", SIGINT, "scene = MainScene", 300ms}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, Signals,
+    ::testing::Values(SignalCase{"TermDuringTheLoad", SIGTERM, "store Marker = 7", 20ms},
+                      SignalCase{"TermDuringTheScript", SIGTERM, "scene = MainScene", 300ms},
+                      SignalCase{"InterruptDuringTheScript", SIGINT, "scene = MainScene", 300ms}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Bad command lines and inputs get a message that says what is wrong, and a failing exit code.
 TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
@@ -193,8 +201,12 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         {{"--data-dir", ""}, "--data-dir: must name a folder", true},
         {{"--ads", "countdown.appOpen=3e9"}, "is not a number of seconds from 0 to 600", true},
         {{"--ads", "fill.everything=always"}, "unknown ad setting", true},
-        {{"--assets", noSettings.string(), "--scene", "Demo", "--frames", "1"}, "game.json: cannot be read", false},
-        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 17)).string()}, "unknown command \"foo\\x00bar\"", true},
+        {{"--assets", noSettings.string(), "--scene", "Demo", "--frames", "1"},
+         "game.json: cannot be read",
+         false},
+        {{"--script", script(std::string("frames 1\nfoo\0bar\n", 17)).string()},
+         "unknown command \"foo\\x00bar\"",
+         true},
     };
     for (const Row& r : rows) {
         std::vector<std::string> args = {"--headless"};
@@ -212,8 +224,10 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         const int code = game.wait(20s);
         SCOPED_TRACE(r.args.front() + " " + r.args.back());
         EXPECT_NE(game.output().find(r.message), std::string::npos) << game.output();
-        if (r.fails) EXPECT_NE(code, 0);
-        else EXPECT_EQ(code, 0);
+        if (r.fails)
+            EXPECT_NE(code, 0);
+        else
+            EXPECT_EQ(code, 0);
     }
 }
 

@@ -1,8 +1,8 @@
 // The real game killed (SIGKILL) at random moments of start-up and of level runs, each kill
 // followed by a start that must open the store cleanly and find every piece of progress the
 // game had saved before the kill. DUNECREST_KILL_SEED=N replays a run.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,8 +31,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // What the runs print after each save, and what a start after a kill must still find.
-const std::vector<std::string> kProgressKeys = {"selected_Mode",    "SavedLevel_M1",    "SavedLevel_M2",
-                                                "UnlockedLevel_M1", "UnlockedLevel_M2", "TotalCoins"};
+const std::vector<std::string> kProgressKeys = {"selected_Mode",    "SavedLevel_M1",
+                                                "SavedLevel_M2",    "UnlockedLevel_M1",
+                                                "UnlockedLevel_M2", "TotalCoins"};
 using Values = std::map<std::string, int>;  // absent keys are left out
 
 int levelsOf(const char* file) {
@@ -50,7 +51,8 @@ Values printedValues(const std::string& output) {
             const std::string prefix = "store " + key + " = ";
             if (line.rfind(prefix, 0) != 0) continue;
             const std::string value = line.substr(prefix.size());
-            if (value != "<absent>") v[key] = std::max(v.count(key) ? v[key] : INT32_MIN, std::stoi(value));
+            if (value != "<absent>")
+                v[key] = std::max(v.count(key) ? v[key] : INT32_MIN, std::stoi(value));
         }
     }
     return v;
@@ -72,8 +74,8 @@ Exit runGame(const fs::path& dir, const std::vector<std::string>& extra, const s
              std::optional<std::chrono::microseconds> killAfter) {
     const fs::path scriptFile = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(scriptFile) << script;
-    std::vector<std::string> args = {DUNECREST_GAME, "--headless", "--data-dir", (dir / "data").string(),
-                                     "--script", scriptFile.string()};
+    std::vector<std::string> args = {DUNECREST_GAME,          "--headless", "--data-dir",
+                                     (dir / "data").string(), "--script",   scriptFile.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -81,8 +83,10 @@ Exit runGame(const fs::path& dir, const std::vector<std::string>& extra, const s
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
@@ -128,8 +132,10 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-        else std::printf("the last runs' files are kept in %s\n", dir_.c_str());
+        if (!HasFailure())
+            fs::remove_all(dir_, ec);
+        else
+            std::printf("the last runs' files are kept in %s\n", dir_.c_str());
     }
 
     // Up to `count` levels from where the store says the player is, each won by the autopilot
@@ -149,7 +155,8 @@ protected:
         if (fromStartUp) s += "wait scene == MainMenu within 120\nload Loading\n";
         s += "wait scene == MainScene within 120\n";
         for (int i = 0; i < count; ++i) {
-            s += "wait field GameController GameManager.timerStart == true within 60\nautopilot on\n";
+            s += "wait field GameController GameManager.timerStart == true within 60\nautopilot "
+                 "on\n";
             if (mode == 1 && level[1] == levels_[1] - 1)
                 return {s + "wait active PopupCanvas/WinEnd == true within 400\n", false};
             s += "wait active PopupCanvas/Win == true within 400\n"
@@ -159,8 +166,10 @@ protected:
                  "click PopupCanvas/Win/LevelComplete/Next\n";
             for (const auto& key : kProgressKeys) s += "print store " + key + "\n";
             s += "wait scene == Loading within 5\nwait scene == MainScene within 120\n";
-            if (level[mode] < levels_[mode] - 1) ++level[mode];
-            else mode = 1;
+            if (level[mode] < levels_[mode] - 1)
+                ++level[mode];
+            else
+                mode = 1;
         }
         return {s};
     }
@@ -173,7 +182,8 @@ protected:
         std::string script = "store set selected_Mode int " + std::to_string(mode) + "\n";
         auto reached = [&](const char* mark, int value) {
             for (const char* key : {"SavedLevel_M", "UnlockedLevel_M"})
-                script += "store set " + std::string(key) + mark + " int " + std::to_string(value) + "\n";
+                script +=
+                    "store set " + std::string(key) + mark + " int " + std::to_string(value) + "\n";
         };
         reached("1", mode == 0 ? level : levels_[0] - 1);
         if (mode == 1) reached("2", level);
@@ -194,7 +204,8 @@ protected:
         Values v = printedValues(e.out);
         auto within = [&](const char* key, int hi) {
             if (v.count(key)) {
-                EXPECT_TRUE(v[key] >= 0 && v[key] <= hi) << key << " = " << v[key] << " after " << what;
+                EXPECT_TRUE(v[key] >= 0 && v[key] <= hi)
+                    << key << " = " << v[key] << " after " << what;
             }
         };
         within("selected_Mode", 1);
@@ -212,7 +223,8 @@ protected:
 
 TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
     unsigned seed = std::random_device{}();
-    if (const char* s = std::getenv("DUNECREST_KILL_SEED")) seed = static_cast<unsigned>(std::stoul(s));
+    if (const char* s = std::getenv("DUNECREST_KILL_SEED"))
+        seed = static_cast<unsigned>(std::stoul(s));
     std::printf("seed %u (DUNECREST_KILL_SEED=%u replays it)\n", seed, seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -239,7 +251,8 @@ TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
         const std::string what = std::string(kind.name) + " (round " + std::to_string(round) + ")";
         std::optional<std::chrono::microseconds> delay;
         if (kind.whole.count() > 0) {
-            std::uniform_int_distribution<long> within(0, static_cast<long>(kind.whole.count() * kind.killWithin));
+            std::uniform_int_distribution<long> within(
+                0, static_cast<long>(kind.whole.count() * kind.killWithin));
             delay = std::chrono::microseconds(within(rng));
         }
         const auto runStart = Clock::now();
@@ -248,31 +261,36 @@ TEST_F(GameUnderSigkill, ProgressSavedBeforeAKillIsNeverLost) {
         const Exit e = runGame(dir_, kind.args, played.script, delay);
         if (!e.killed) {
             ASSERT_EQ(e.code, 0) << "a whole run of " << what << " failed:\n" << e.out << e.err;
-            if (played.full) kind.whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - runStart);
+            if (played.full)
+                kind.whole =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - runStart);
         }
         kills += e.killed;
         // What the run printed was saved before it was printed.
         Values seen = printedValues(e.out);
         const std::string afterWhat = (e.killed ? "a kill in " : "the end of ") + what;
         Values found = startAfterKill(afterWhat);
-        for (const auto& [key, value] : seen) known[key] = std::max(known.count(key) ? known[key] : INT32_MIN, value);
+        for (const auto& [key, value] : seen)
+            known[key] = std::max(known.count(key) ? known[key] : INT32_MIN, value);
         for (const auto& [key, value] : known) {
-            EXPECT_TRUE(found.count(key)) << key << " was saved as " << value << " but is gone after " << afterWhat;
+            EXPECT_TRUE(found.count(key))
+                << key << " was saved as " << value << " but is gone after " << afterWhat;
             if (found.count(key)) {
                 EXPECT_GE(found[key], value) << key << " went back after " << afterWhat;
             }
         }
         known = found;
         // A player who has won every level starts over in a new data folder.
-        if (found.count("selected_Mode") && found["selected_Mode"] == 1 && found.count("SavedLevel_M2") &&
-            found["SavedLevel_M2"] == levels_[1] - 1) {
+        if (found.count("selected_Mode") && found["selected_Mode"] == 1 &&
+            found.count("SavedLevel_M2") && found["SavedLevel_M2"] == levels_[1] - 1) {
             fs::remove_all(dir_ / "data");
             known = newPlayer(rng);
             ++players;
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("%d rounds, %d killed, %d players, %.1f s; progress at the end:", rounds, kills, players, seconds);
+    std::printf("%d rounds, %d killed, %d players, %.1f s; progress at the end:", rounds, kills,
+                players, seconds);
     for (const auto& [key, value] : known) std::printf(" %s=%d", key.c_str(), value);
     std::printf("\n");
     if (rounds == kRounds) {

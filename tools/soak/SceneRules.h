@@ -19,12 +19,8 @@ struct SceneRules {
 };
 
 inline const SceneRules kScenes[] = {
-    {.name = "SplashScene"},
-    {.name = "MainMenu"},
-    {.name = "InappPurchase"},
-    {.name = "LevelSelector"},
-    {.name = "Loading"},
-    {.name = "MainScene", .drives = true},
+    {.name = "SplashScene"},   {.name = "MainMenu"}, {.name = "InappPurchase"},
+    {.name = "LevelSelector"}, {.name = "Loading"},  {.name = "MainScene", .drives = true},
 };
 
 inline const SceneRules& rulesFor(std::string_view scene) {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <variant>
 
+#include "game/balances/ScoreManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelDescription.h"
-#include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -45,17 +45,20 @@ std::string shown(const StoredValue& v) {
 }
 
 // Key by key, what `other` holds that the game does not.
-std::string difference(const platform::store::ValueMap& game, const platform::store::ValueMap& other,
-                       const char* where) {
+std::string difference(const platform::store::ValueMap& game,
+                       const platform::store::ValueMap& other, const char* where) {
     std::string diff;
     for (const auto& [key, value] : game) {
         auto d = other.find(key);
-        if (d == other.end()) diff += "\n  " + key + ": " + shown(value) + " in the game, absent " + where;
+        if (d == other.end())
+            diff += "\n  " + key + ": " + shown(value) + " in the game, absent " + where;
         else if (!(d->second == value))
-            diff += "\n  " + key + ": " + shown(value) + " in the game, " + shown(d->second) + " " + where;
+            diff += "\n  " + key + ": " + shown(value) + " in the game, " + shown(d->second) + " " +
+                    where;
     }
     for (const auto& [key, value] : other)
-        if (!game.count(key)) diff += "\n  " + key + ": absent in the game, " + shown(value) + " " + where;
+        if (!game.count(key))
+            diff += "\n  " + key + ": absent in the game, " + shown(value) + " " + where;
     return diff;
 }
 
@@ -84,7 +87,7 @@ std::vector<SoakBot::KeyRule> SoakBot::keyRules() const {
         {state::kCarId.name, false, 0, state::kVehicleCount - 1},
         {state::kFirstRun.name, false, 0, state::kOwned},
         {state::kCollectedDay.name, false, 0, 6},  // the seven days of the reward
-        {state::kNextDay.name, false, 1, 367},  // the day after the last of a leap year
+        {state::kNextDay.name, false, 1, 367},     // the day after the last of a leap year
         {state::kNextRewardDate.name, false, 19000101, 99991231},
         {state::kControls.name, false, 0, 2},
         {state::kSoundValue.name, true, 0, 1},
@@ -110,7 +113,8 @@ std::vector<SoakBot::KeyRule> SoakBot::keyRules() const {
         for (int n = 0; n < state::kVehicleCount; ++n) names.push_back(state::carKey(n));
         return names;
     }();
-    for (const std::string& vehicle : vehicles) rules.push_back({vehicle, false, state::kOwned, state::kOwned});
+    for (const std::string& vehicle : vehicles)
+        rules.push_back({vehicle, false, state::kOwned, state::kOwned});
     return rules;
 }
 
@@ -128,8 +132,10 @@ std::vector<std::string> SoakBot::adNetworkFor(uint64_t seed) {
     auto draw = [&] { return std::uniform_real_distribution<double>(0, 1)(rng); };
     if (draw() < 0.5) return {};
     char fill[32];
-    std::vector<std::string> settings = {"fill.testUnitsAlways=false", "fill.seed=" + std::to_string(seed % 100000)};
-    for (const char* format : {"banner", "interstitial", "rewardedInterstitial", "appOpen", "video"}) {
+    std::vector<std::string> settings = {"fill.testUnitsAlways=false",
+                                         "fill.seed=" + std::to_string(seed % 100000)};
+    for (const char* format :
+         {"banner", "interstitial", "rewardedInterstitial", "appOpen", "video"}) {
         std::snprintf(fill, sizeof fill, "%.2f", draw());
         settings.push_back(std::string("fill.") + format + "=" + fill);
     }
@@ -137,14 +143,20 @@ std::vector<std::string> SoakBot::adNetworkFor(uint64_t seed) {
     settings.push_back(std::string("show.failure=") + fill);
     std::snprintf(fill, sizeof fill, "%.1f", draw() * 4);
     settings.push_back(std::string("latency.seconds=") + fill);
-    if (const double r = draw(); r < 0.2) settings.push_back("network.reachability=none");
-    else if (r < 0.4) settings.push_back("network.reachability=carrier");
+    if (const double r = draw(); r < 0.2)
+        settings.push_back("network.reachability=none");
+    else if (r < 0.4)
+        settings.push_back("network.reachability=carrier");
     return settings;
 }
 
-bool SoakBot::chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+bool SoakBot::chance(double p) {
+    return std::uniform_real_distribution<double>(0, 1)(rng_) < p;
+}
 
-int SoakBot::between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+int SoakBot::between(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng_);
+}
 
 void SoakBot::note(std::string action) {
     char when[64];
@@ -182,10 +194,12 @@ void SoakBot::sceneStarted() {
     const Growth& parts = components_[name];
     if (kept.loads > kSettleLoads && kept.last > kept.settled + 2)
         fail(name + " starts with " + std::to_string(kept.last) + " survivors of scene loads, " +
-             std::to_string(kept.settled) + " in its first " + std::to_string(kSettleLoads) + " loads");
+             std::to_string(kept.settled) + " in its first " + std::to_string(kSettleLoads) +
+             " loads");
     else if (parts.loads > kSettleLoads && parts.last > parts.settled + parts.settled / 10 + 20)
         fail(name + " starts with " + std::to_string(parts.last) + " live components, at most " +
-             std::to_string(parts.settled) + " in its first " + std::to_string(kSettleLoads) + " loads");
+             std::to_string(parts.settled) + " in its first " + std::to_string(kSettleLoads) +
+             " loads");
 }
 
 void SoakBot::wait(int frames) {
@@ -214,15 +228,18 @@ void SoakBot::start() {
         game_->storeSet(std::string(state::kSelectedMode.name), mode);
         reached(0, mode == 0 ? level : levels_[0] - 1);
         if (mode == 1) reached(1, level);
-        note("# a returning player at level " + std::to_string(level) + " of mode " + std::to_string(mode));
+        note("# a returning player at level " + std::to_string(level) + " of mode " +
+             std::to_string(mode));
     }
     loadStartScene();
 }
 
 void SoakBot::loadStartScene() {
-    const std::string scene = app::GameSettings::read(game_.assets() / "settings" / "game.json").startScene;
+    const std::string scene =
+        app::GameSettings::read(game_.assets() / "settings" / "game.json").startScene;
     note("load " + scene);
-    if (!game_->runtime().scenes().loadNow(scene)) fail("the start scene " + scene + " did not load");
+    if (!game_->runtime().scenes().loadNow(scene))
+        fail("the start scene " + scene + " did not load");
 }
 
 std::vector<SceneObject*> SoakBot::pressable() const {
@@ -252,8 +269,10 @@ void SoakBot::press(SceneObject& target) {
         // A finger put down somewhere along the slider and lifted.
         const auto rect = platform::ui::RectTransform::placementOf(target).screenRect();
         const float t = std::uniform_real_distribution<float>(0.02f, 0.98f)(rng_);
-        const glm::vec2 at{rect.min.x + t * (rect.max.x - rect.min.x), (rect.min.y + rect.max.y) / 2};
-        note("# press " + path + " at " + std::to_string(static_cast<int>(t * 100)) + "% of its length");
+        const glm::vec2 at{rect.min.x + t * (rect.max.x - rect.min.x),
+                           (rect.min.y + rect.max.y) / 2};
+        note("# press " + path + " at " + std::to_string(static_cast<int>(t * 100)) +
+             "% of its length");
         events->pointerDown(platform::ui::EventSystem::kScriptPointer, at);
         events->pointerUp(platform::ui::EventSystem::kScriptPointer, at);
         return;
@@ -273,8 +292,10 @@ void SoakBot::holdKey(std::string_view key, bool down) {
     if (down == isHeld) return;
     note((down ? "press " : "release ") + k);
     game_->holdKey(k, down);
-    if (down) held_.push_back(k);
-    else std::erase(held_, k);
+    if (down)
+        held_.push_back(k);
+    else
+        std::erase(held_, k);
 }
 
 void SoakBot::releaseDrivingKeys() {
@@ -296,7 +317,8 @@ void SoakBot::relaunch() {
     game_.relaunch();
     if (platform::store::PersistentStore::current().snapshot() != before)
         fail("the store at the next start is not what the game held when it quit:" +
-             difference(before, platform::store::PersistentStore::current().snapshot(), "after the start"));
+             difference(before, platform::store::PersistentStore::current().snapshot(),
+                        "after the start"));
     ++launches_;
     linesSeen_ = 0;
     level_ = {};
@@ -320,7 +342,8 @@ void SoakBot::followLevel() {
         steered_ = true;
         if (driving_ == Driving::Autopilot) {
             note("autopilot on");
-            if (std::string why = game_->autopilot(true); !why.empty()) fail("autopilot on: " + why);
+            if (std::string why = game_->autopilot(true); !why.empty())
+                fail("autopilot on: " + why);
         }
     }
     const bool won = isShown("PopupCanvas/Win") || isShown("PopupCanvas/WinEnd");
@@ -336,7 +359,8 @@ bool SoakBot::overlayUp() const {
     if (!overlay) return false;
     for (size_t i = 0; i < overlay->childCount(); ++i) {
         const SceneObject& panel = *overlay->child(i);
-        if (panel.name() != "Banners" && !panel.isDestroyed() && panel.activeInHierarchy()) return true;
+        if (panel.name() != "Banners" && !panel.isDestroyed() && panel.activeInHierarchy())
+            return true;
     }
     return false;
 }
@@ -452,9 +476,12 @@ bool SoakBot::checkLog() {
     for (size_t i = from; i < lines.size(); ++i) {
         const auto& line = lines[i];
         if (line.level == platform::LogLevel::Info) continue;
-        const auto within = [&](std::string_view fragment) { return line.text.find(fragment) != std::string::npos; };
+        const auto within = [&](std::string_view fragment) {
+            return line.text.find(fragment) != std::string::npos;
+        };
         if (std::none_of(expected.begin(), expected.end(), within))
-            return fail("unexpected " + std::string(platform::toString(line.level)) + " line: " + line.text);
+            return fail("unexpected " + std::string(platform::toString(line.level)) +
+                        " line: " + line.text);
     }
     return true;
 }
@@ -466,21 +493,25 @@ bool SoakBot::checkStore() {
         auto it = held.find(rule.key);
         if (it == held.end()) continue;
         double v = 0;
-        if (const auto* i = std::get_if<int32_t>(&it->second); i && !rule.isFloat) v = *i;
-        else if (const auto* f = std::get_if<float>(&it->second); f && rule.isFloat) v = *f;
-        else return fail(std::string(rule.key) + " holds " + shown(it->second) + ", not a " +
-                         (rule.isFloat ? "float" : "whole number"));
+        if (const auto* i = std::get_if<int32_t>(&it->second); i && !rule.isFloat)
+            v = *i;
+        else if (const auto* f = std::get_if<float>(&it->second); f && rule.isFloat)
+            v = *f;
+        else
+            return fail(std::string(rule.key) + " holds " + shown(it->second) + ", not a " +
+                        (rule.isFloat ? "float" : "whole number"));
         if (!(v >= rule.min && v <= rule.max))
-            return fail(std::string(rule.key) + " = " + shown(it->second) + ", outside " +
-                        std::to_string(static_cast<int>(rule.min)) + ".." +
-                        (rule.max >= 1e9 ? std::string("") : std::to_string(static_cast<int>(rule.max))));
+            return fail(
+                std::string(rule.key) + " = " + shown(it->second) + ", outside " +
+                std::to_string(static_cast<int>(rule.min)) + ".." +
+                (rule.max >= 1e9 ? std::string("") : std::to_string(static_cast<int>(rule.max))));
     }
     // The balance the game shows is the one it keeps.
     const auto coins = held.find(state::kTotalCoins.name);
     if (auto* score = game::ScoreManager::instance;
         score && coins != held.end() && score->TotalCoins != std::get<int32_t>(coins->second))
-        return fail("the coin balance is " + std::to_string(score->TotalCoins) + " in the game but " +
-                    shown(coins->second) + " in the store");
+        return fail("the coin balance is " + std::to_string(score->TotalCoins) +
+                    " in the game but " + shown(coins->second) + " in the store");
 
     auto* sqlite = dynamic_cast<platform::store::SqliteStore*>(&store);
     if (!sqlite || !sqlite->persistent()) return fail("the game runs without a store on disk");
@@ -510,7 +541,8 @@ std::string SoakBot::summary() const {
     out.precision(1);
     out << static_cast<double>(frames_) / kFps / 60 << " simulated minutes, " << actions_.size()
         << " actions, " << launches_ << " launches\n  time per scene:";
-    for (const auto& [scene, n] : sceneFrames_) out << " " << scene << " " << static_cast<double>(n) / kFps / 60 << " min";
+    for (const auto& [scene, n] : sceneFrames_)
+        out << " " << scene << " " << static_cast<double>(n) / kFps / 60 << " min";
     out << "\n  levels: " << levelsStarted_ << " started, " << levelsWon_ << " won, " << levelsLost_
         << " lost; " << ads_ << " full-screen ads and dialogs\n  pressed " << pressed_.size()
         << " different buttons:";
@@ -518,8 +550,9 @@ std::string SoakBot::summary() const {
     out << "\n  at each start (first, most, last):";
     for (const auto& [name, g] : components_) {
         const Growth& kept = survivors_.at(name);
-        out << " " << name << " x" << g.loads << " " << kept.first << "/" << kept.max << "/" << kept.last
-            << " survivors, " << g.first << "/" << g.max << "/" << g.last << " components;";
+        out << " " << name << " x" << g.loads << " " << kept.first << "/" << kept.max << "/"
+            << kept.last << " survivors, " << g.first << "/" << g.max << "/" << g.last
+            << " components;";
     }
     return out.str();
 }

@@ -41,14 +41,17 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Replay the run of this seed (else a new one)");
     cli.add_option("--minutes", minutes, "Simulated minutes to play")->check(CLI::PositiveNumber);
     cli.add_flag("--debug-keys", debugKeys, "Press the developer shortcuts too");
-    cli.add_option("--log", logFile, "Write every action here (else only when a check fails, to soak-SEED.log)");
+    cli.add_option("--log", logFile,
+                   "Write every action here (else only when a check fails, to soak-SEED.log)");
     CLI11_PARSE(cli, argc, argv);
     const bool keepLog = !logFile.empty();
     if (!keepLog) logFile = "soak-" + std::to_string(seed) + ".log";
 
-    const fs::path openers = fs::temp_directory_path() / ("dunecrest-soak-opener-" + std::to_string(getpid()));
+    const fs::path openers =
+        fs::temp_directory_path() / ("dunecrest-soak-opener-" + std::to_string(getpid()));
     standInOpener(openers);
-    std::printf("soak: seed %llu, %.0f simulated minutes\n", static_cast<unsigned long long>(seed), minutes);
+    std::printf("soak: seed %llu, %.0f simulated minutes\n", static_cast<unsigned long long>(seed),
+                minutes);
     std::fflush(stdout);
 
     app::Options options;
@@ -71,26 +74,32 @@ int main(int argc, char** argv) {
         ok = bot.play(static_cast<uint64_t>(minutes * 60 * 60));
         playedMinutes = static_cast<double>(bot.frames()) / 60 / 60;
         // The scene as the failure left it, for whoever looks into it.
-        if (!ok) std::ofstream(logFile + ".scene.json") << app::dumpScene(game->runtime()).dump(1) << "\n";
+        if (!ok)
+            std::ofstream(logFile + ".scene.json")
+                << app::dumpScene(game->runtime()).dump(1) << "\n";
         summary = bot.summary();
         failure = bot.failure();
         actions = bot.actions();
     }
     fs::remove_all(openers);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s\n", summary.c_str());
-    std::printf("wall time %.1f s: %.2f simulated hours a minute\n", wall, wall > 0 ? playedMinutes / wall : 0.0);
+    std::printf("wall time %.1f s: %.2f simulated hours a minute\n", wall,
+                wall > 0 ? playedMinutes / wall : 0.0);
     if (!ok || keepLog) {
         std::ofstream full(logFile);
         for (const auto& a : actions) full << a << "\n";
     }
     if (ok) return 0;
 
-    std::fprintf(stderr, "\nsoak FAILED, seed %llu: %s\n", static_cast<unsigned long long>(seed), failure.c_str());
-    std::fprintf(stderr, "replay: %s --seed %llu --minutes %g%s\n"
+    std::fprintf(stderr, "\nsoak FAILED, seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                 failure.c_str());
+    std::fprintf(stderr,
+                 "replay: %s --seed %llu --minutes %g%s\n"
                  "the last actions (all of them in %s, the scene in %s.scene.json):\n",
-                 argv[0], static_cast<unsigned long long>(seed), minutes, debugKeys ? " --debug-keys" : "",
-                 logFile.c_str(), logFile.c_str());
+                 argv[0], static_cast<unsigned long long>(seed), minutes,
+                 debugKeys ? " --debug-keys" : "", logFile.c_str(), logFile.c_str());
     for (size_t i = actions.size() > 40 ? actions.size() - 40 : 0; i < actions.size(); ++i)
         std::fprintf(stderr, "  %s\n", actions[i].c_str());
     return 1;

@@ -680,35 +680,41 @@ void drawModeCard(Canvas& c, bool snow) {
         for (float x : {w * 0.14f, w * 0.24f, w * 0.86f}) {
             Shape tree = Shape::polygon({{x, h * 0.36f}, {x - 22, h * 0.62f}, {x + 22, h * 0.62f}});
             c.fill(tree.intersected(inner), hex(0x2E5E4E));
-            c.fill(Shape::polygon({{x, h * 0.36f}, {x - 9, h * 0.47f}, {x + 9, h * 0.47f}}).intersected(inner),
+            c.fill(Shape::polygon({{x, h * 0.36f}, {x - 9, h * 0.47f}, {x + 9, h * 0.47f}})
+                       .intersected(inner),
                    palette::white);
         }
         c.fill(Shape::ellipse({w * 0.62f, h * 0.92f}, {w * 0.55f, h * 0.32f}).intersected(inner),
                vertical(h * 0.6f, palette::white, h, hex(0xBFDDF0)));
-        for (auto [at, r] : {std::pair{vec2(w * 0.4f, h * 0.2f), 14.0f}, {vec2(w * 0.6f, h * 0.36f), 10.0f},
+        for (auto [at, r] : {std::pair{vec2(w * 0.4f, h * 0.2f), 14.0f},
+                             {vec2(w * 0.6f, h * 0.36f), 10.0f},
                              {vec2(w * 0.3f, h * 0.44f), 9.0f}})
             drawSnowflake(c, at, r, Rgba(1, 1, 1, 0.9f));
     } else {
         c.fill(inner, vertical(8, hex(0xB8412E), h * 0.62f, hex(0xFFC56A)));
         c.fill(Shape::circle({w * 0.72f, h * 0.44f}, 34).intersected(inner), hex(0xFFF0B5));
-        c.fill(Shape::ellipse({w * 0.22f, h * 0.82f}, {w * 0.4f, h * 0.3f}).intersected(inner), hex(0xD7773A));
+        c.fill(Shape::ellipse({w * 0.22f, h * 0.82f}, {w * 0.4f, h * 0.3f}).intersected(inner),
+               hex(0xD7773A));
         c.fill(Shape::ellipse({w * 0.62f, h * 0.96f}, {w * 0.55f, h * 0.34f}).intersected(inner),
                vertical(h * 0.62f, palette::sand, h, palette::sandDark));
     }
     // The 4x4 on the front crest, as on the title.
     const vec2 feet(w * 0.56f, h * 0.665f);
     Shape car = fourByFourBody().minus(fourByFourWindows());
-    for (vec2 wheel : kFourByFourWheels) car = car.united(Shape::circle(wheel, kFourByFourWheelRadius));
+    for (vec2 wheel : kFourByFourWheels)
+        car = car.united(Shape::circle(wheel, kFourByFourWheelRadius));
     car = car.scaled({190, 87}, 0.8f).moved(feet - vec2(190, 87)).rotated(feet, -4.0f);
     c.fill(car.intersected(inner), snow ? hex(0x1B2A3A) : palette::ink);
-    c.fill(Shape::arc({w * 0.3f, h * 0.3f}, w * 0.26f, 200, 240, 4).intersected(inner), Rgba(1, 1, 1, 0.3f));
+    c.fill(Shape::arc({w * 0.3f, h * 0.3f}, w * 0.26f, 200, 240, 4).intersected(inner),
+           Rgba(1, 1, 1, 0.3f));
 }
 
 // The snow card still to be earned: dimmed, with the padlock over it.
 void drawModeCardLocked(Canvas& c) {
     drawModeCard(c, true);
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    c.fill(Shape::roundedBox({w / 2, h / 2}, {w / 2 - 15, h / 2 - 15}, 23), Rgba(0.08f, 0.1f, 0.16f, 0.35f));
+    c.fill(Shape::roundedBox({w / 2, h / 2}, {w / 2 - 15, h / 2 - 15}, 23),
+           Rgba(0.08f, 0.1f, 0.16f, 0.35f));
     drawLock(c, {w / 2, h * 0.4f}, 1.4f, false);
 }
 
@@ -752,7 +758,8 @@ void drawSkipBadge(Canvas& c) {
 
 void drawBack(Canvas& c) {
     roundButton(c, {64, 63}, 58);
-    Shape arrow = Shape::polygon({{34, 63}, {62, 38}, {62, 88}}).grown(2)
+    Shape arrow = Shape::polygon({{34, 63}, {62, 38}, {62, 88}})
+                      .grown(2)
                       .united(Shape::roundedBox({78, 63}, {20, 9}, 4));
     c.fill(arrow.moved({0, 2.5f}), Rgba(0.35f, 0.12f, 0.03f, 0.45f));
     c.fill(arrow, palette::white);
@@ -774,7 +781,8 @@ std::vector<SpriteRecipe> levelSelectRecipes() {
 // --- The main menu: its backdrop, the daily reward's tiles, the offers' badges ---
 
 void drawMenuBackdrop(Canvas& c) {
-    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0), vertical(0, hex(0xF3B667), 184, palette::sandLight));
+    c.fill(Shape::roundedBox({256, 144}, {256, 144}, 0),
+           vertical(0, hex(0xF3B667), 184, palette::sandLight));
     Shape sun = Shape::circle({376, 88}, 37);
     c.fill(sun.grown(14), Rgba(1, 0.95f, 0.75f, 0.35f));
     c.fill(sun, palette::goldLight);
@@ -787,12 +795,14 @@ void drawMenuBackdrop(Canvas& c) {
            vertical(160, Rgba(0.23f, 0.14f, 0.08f, 0.0f), 288, Rgba(0.23f, 0.14f, 0.08f, 0.55f)));
 }
 
-Shape videoScreen(vec2 centre, vec2 half) { return Shape::roundedBox(centre, half, half.y * 0.35f); }
+Shape videoScreen(vec2 centre, vec2 half) {
+    return Shape::roundedBox(centre, half, half.y * 0.35f);
+}
 
 void drawVideoBadge(Canvas& c) {
     Shape screen = videoScreen({48, 31}, {34, 21});
-    outlined(c, screen, 4, palette::ink, radialPaint({40, 24}, 50, palette::orangeLight, palette::orangeDeep),
-             {0, 2});
+    outlined(c, screen, 4, palette::ink,
+             radialPaint({40, 24}, 50, palette::orangeLight, palette::orangeDeep), {0, 2});
     c.fill(Shape::polygon({{41, 19}, {41, 43}, {60, 31}}), palette::white);
 }
 
@@ -801,7 +811,8 @@ void drawVideoNotAvailable(Canvas& c) {
     Shape screen = videoScreen({240, 96}, {92, 60});
     outlined(c, screen, 5, palette::sand, [](vec2) { return palette::ink; });
     c.fill(screen.grown(-8), radialPaint({220, 76}, 130, palette::metalLight, palette::metalDark));
-    Shape cross = Shape::capsule({200, 60}, {280, 132}, 10).united(Shape::capsule({280, 60}, {200, 132}, 10));
+    Shape cross =
+        Shape::capsule({200, 60}, {280, 132}, 10).united(Shape::capsule({280, 60}, {200, 132}, 10));
     outlined(c, cross, 4, palette::redDeep, [](vec2) { return palette::red; });
 }
 
@@ -810,9 +821,11 @@ void drawGift(Canvas& c) {
     Shape lid = Shape::roundedBox({64, 44}, {52, 12}, 5);
     outlined(c, box, 4, palette::ink, vertical(44, palette::red, 116, palette::redDeep));
     outlined(c, lid, 4, palette::ink, vertical(32, palette::red, 56, palette::redDeep));
-    c.fill(Shape::roundedBox({64, 80}, {9, 36}, 0).united(Shape::roundedBox({64, 44}, {9, 12}, 0)), palette::gold);
-    Shape bow = Shape::ellipse({48, 24}, {16, 10}).rotated({48, 24}, -20).united(
-        Shape::ellipse({80, 24}, {16, 10}).rotated({80, 24}, 20));
+    c.fill(Shape::roundedBox({64, 80}, {9, 36}, 0).united(Shape::roundedBox({64, 44}, {9, 12}, 0)),
+           palette::gold);
+    Shape bow = Shape::ellipse({48, 24}, {16, 10})
+                    .rotated({48, 24}, -20)
+                    .united(Shape::ellipse({80, 24}, {16, 10}).rotated({80, 24}, 20));
     outlined(c, bow, 3, palette::goldDeep, [](vec2) { return palette::goldLight; }, {0, 1});
 }
 

@@ -76,8 +76,8 @@ private:
     // (touch device, finger) of each finger down, and the id the seam knows it by.
     std::map<std::pair<int64_t, int64_t>, int64_t> fingers_;
     int64_t nextFinger_ = 1;
-    std::vector<Key> held_;  // keys down, released when focus goes (their key-ups never come)
-    int backHeld_ = 0;       // controller buttons holding the back key
+    std::vector<Key> held_;     // keys down, released when focus goes (their key-ups never come)
+    int backHeld_ = 0;          // controller buttons holding the back key
     std::vector<Key> padHeld_;  // the controller's A and d-pad buttons down
     float leftTrigger_ = 0, rightTrigger_ = 0;
     bool tiltByMouse_ = false;

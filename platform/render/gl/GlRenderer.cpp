@@ -34,6 +34,13 @@ namespace platform::render::gl {
 
 namespace {
 
+// On a software rasteriser, a frame whose interface alone changed (a pulsing button in a still
+// menu) is drawn at most 15 times a second, and fewer as more of the window changes: about this
+// many changed pixels a second, but never under 8 frames. Every frame wakes all of the
+// rasteriser's threads: a pulsing card at 60 frames a second cost most of a core.
+constexpr double kChangedPixelsPerSecond = 1.5e6;
+constexpr double kMostInterfaceFrames = 15, kFewestInterfaceFrames = 8;
+
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -267,14 +274,40 @@ struct GlRenderer::Impl {
     bool drewFrame = false;
     std::vector<Pending> opaque, blended;
 
+    // The frame drawn last, for one that changes only some of its interface and on a software
+    // rasteriser redraws just there: its digest and where each of its items and its ring lie.
+    FrameDigest shown;
+    std::vector<std::optional<ui::Rect>> shownItems;
+    std::optional<ui::Rect> shownRing;
+    // Whether the window's back buffer still holds the frame drawn last after it was presented;
+    // found out once, by reading a frame back before and after its swap.
+    enum class Keeps { Unknown, Yes, No } windowKeeps = Keeps::Unknown;
+    std::vector<uint8_t> beforeSwap;
+
     GroundProbe ground;  // where blob shadows fall
 
     // What the scene is seen through, set once a frame by lookThroughCamera.
     EffectView view;
 
     bool init();
-    // Draws the collected queue into the frame buffer and onto the window.
-    void render(Runtime& runtime, glm::ivec2 pixels);
+    // Draws the collected queue into the frame buffer and onto the window: all of it, or only
+    // `part` (x, y, width, height) over the frame drawn last.
+    void render(Runtime& runtime, glm::ivec2 pixels, std::optional<glm::ivec4> part = {});
+    // The pixels of the window a frame must draw again when only some of its interface
+    // changed; none when the whole frame must be drawn.
+    std::optional<glm::ivec4> changedPart(glm::ivec2 pixels, float dt) const;
+    // How long to wait after a frame before one whose interface alone changed: see
+    // kChangedPixelsPerSecond.
+    static std::chrono::steady_clock::duration interfacePace(const std::optional<glm::ivec4>& part,
+                                                             glm::ivec2 pixels);
+    bool fitsWindow(glm::ivec2 pixels) const;
+    // Whether the frame collected last differs from the one drawn last in its interface alone
+    // (a pulsing button in a still menu), on a software rasteriser.
+    bool interfaceAloneChanged(glm::ivec2 pixels, float dt) const;
+    // Whether the window kept the frame drawn last, so a part of it can be drawn over.
+    bool windowKeptLastFrame(glm::ivec2 pixels);
+    void remember();
+    std::vector<uint8_t> readWindow(glm::ivec2 pixels) const;
     // The 3D scene, in the order of its steps below; the interface goes on top in render().
     void drawScene(Runtime& runtime, glm::ivec2 pixels);
     void clearFrame(const Environment& env, glm::ivec2 pixels);
@@ -337,7 +370,6 @@ bool GlRenderer::Impl::init() {
     if (!ui.init(assets) || !effects.init()) return false;
     return true;
 }
-
 
 void GlRenderer::Impl::setMaterial(const Material& m) {
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -641,24 +673,123 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     const float dt = runtime.time().deltaTime();
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
-    if (d.drewFrame && !sparksFly && d.queue.sameAsBefore(dt)) return false;
+    if (d.drewFrame && !sparksFly && !d.queue.movesOnItsOwn(dt) && d.queue.lastDigest() == d.shown)
+        return false;
     // Behind a backdrop panel a software rasteriser draws at most 15 frames a second.
     if (d.drewFrame && d.software && d.queue.backdrop &&
         std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(66))
         return false;
-    d.render(runtime, pixels);
+    const std::optional<glm::ivec4> part = d.changedPart(pixels, dt);
+    if (d.interfaceAloneChanged(pixels, dt) &&
+        std::chrono::steady_clock::now() - d.lastRender < d.interfacePace(part, pixels))
+        return false;
+    d.render(runtime, pixels, part);
     return true;
 }
 
-void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
+std::chrono::steady_clock::duration GlRenderer::Impl::interfacePace(
+    const std::optional<glm::ivec4>& part, glm::ivec2 pixels) {
+    const double changed =
+        part ? static_cast<double>(part->z) * part->w : static_cast<double>(pixels.x) * pixels.y;
+    const double seconds = std::clamp(changed / kChangedPixelsPerSecond, 1.0 / kMostInterfaceFrames,
+                                      1.0 / kFewestInterfaceFrames);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
+
+bool GlRenderer::Impl::fitsWindow(glm::ivec2 pixels) const {
+    glm::ivec2 drawable{0};
+    SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+    return windowTakesFrames && pixels == drawable;
+}
+
+bool GlRenderer::Impl::interfaceAloneChanged(glm::ivec2 pixels, float dt) const {
+    const FrameDigest& now = queue.lastDigest();
+    return software && drewFrame && size == pixels && !queue.backdrop && !queue.snow &&
+           queue.effects.empty() && !(dt > 0 && effects.liveParticles() > 0) &&
+           now.scene == shown.scene && now.interface.size() == shown.interface.size() &&
+           shownItems.size() == now.interface.size();
+}
+
+std::optional<glm::ivec4> GlRenderer::Impl::changedPart(glm::ivec2 pixels, float dt) const {
+    if (windowKeeps == Keeps::No || !fitsWindow(pixels) || !interfaceAloneChanged(pixels, dt))
+        return std::nullopt;
+    const FrameDigest& now = queue.lastDigest();
+    std::optional<ui::Rect> changed;
+    auto add = [&](const std::optional<ui::Rect>& r) {
+        if (!r) return;
+        changed =
+            changed ? ui::Rect{glm::min(changed->min, r->min), glm::max(changed->max, r->max)} : *r;
+    };
+    for (size_t i = 0; i < now.interface.size(); ++i) {
+        if (now.interface[i] == shown.interface[i]) continue;
+        add(shownItems[i]);
+        add(ui.bounds(queue.interface[i]));
+    }
+    if (now.focusRing != shown.focusRing) {
+        add(shownRing);
+        if (queue.focusRing) add(UiPainter::bounds(*queue.focusRing));
+    }
+    if (!changed) return std::nullopt;
+    // A pixel of slack round it for edges that blend into their neighbours.
+    const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(changed->min)) - 1, glm::ivec2(0));
+    const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(changed->max)) + 1, pixels);
+    const glm::ivec2 extent = to - from;
+    // Most of the frame changed: drawing all of it costs no more.
+    if (extent.x <= 0 || extent.y <= 0 || 2 * extent.x * extent.y > pixels.x * pixels.y)
+        return std::nullopt;
+    return glm::ivec4(from, extent);
+}
+
+std::vector<uint8_t> GlRenderer::Impl::readWindow(glm::ivec2 pixels) const {
+    std::vector<uint8_t> rgba(static_cast<size_t>(pixels.x) * static_cast<size_t>(pixels.y) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, pixels.x, pixels.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+bool GlRenderer::Impl::windowKeptLastFrame(glm::ivec2 pixels) {
+    if (windowKeeps != Keeps::Unknown) return windowKeeps == Keeps::Yes;
+    if (beforeSwap.empty()) return false;  // read after this frame is drawn
+    // A swap that hands back an older buffer shows the frame before: that differs from the
+    // last one, which changed its interface.
+    windowKeeps = readWindow(pixels) == beforeSwap ? Keeps::Yes : Keeps::No;
+    beforeSwap.clear();
+    Log::info(std::string("renderer: the window ") +
+              (windowKeeps == Keeps::Yes ? "keeps" : "does not keep") +
+              " its frame after a swap; a menu whose interface alone moves " +
+              (windowKeeps == Keeps::Yes ? "redraws only what changed" : "is drawn whole"));
+    return windowKeeps == Keeps::Yes;
+}
+
+void GlRenderer::Impl::remember() {
+    shown = queue.lastDigest();
+    shownItems.clear();
+    shownRing.reset();
+    if (!software) return;  // only a software rasteriser draws parts of frames
+    shownItems.reserve(queue.interface.size());
+    for (const UiItem& item : queue.interface) shownItems.push_back(ui.bounds(item));
+    if (queue.focusRing) shownRing = UiPainter::bounds(*queue.focusRing);
+}
+
+void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional<glm::ivec4> part) {
     ++frame;
     stats = {};
     // Straight into the window when the frame is its size: a copy of every frame through a
     // framebuffer of our own costs the software rasteriser most of a core.
-    glm::ivec2 drawable{0};
-    SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
-    intoWindow = windowTakesFrames && pixels == drawable;
+    intoWindow = fitsWindow(pixels);
     if (!intoWindow) own.ensure(pixels);
+    // The first frame that could be drawn in part is drawn whole and read back, to learn
+    // whether the next one finds it still there.
+    const bool probe = part && windowKeeps == Keeps::Unknown && beforeSwap.empty();
+    if (part && !windowKeptLastFrame(pixels)) part.reset();
+    if (!probe) beforeSwap.clear();
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part->x, part->y, part->z, part->w);
+    }
     size = pixels;
     lastRender = std::chrono::steady_clock::now();
     const GLuint target = intoWindow ? 0 : own.fbo;
@@ -700,10 +831,15 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels) {
     if (!intoWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, own.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, pixels.x, pixels.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glDisable(GL_SCISSOR_TEST);
+    stats.pixels = part ? static_cast<uint64_t>(part->z) * static_cast<uint64_t>(part->w)
+                        : static_cast<uint64_t>(pixels.x) * static_cast<uint64_t>(pixels.y);
+    if (probe) beforeSwap = readWindow(pixels);
+    remember();
     drewFrame = true;
 }
 

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -201,6 +202,66 @@ GLuint UiPainter::sprite(const std::string& name) {
     }).id;
 }
 
+void UiPainter::quadsOf(const UiItem& item, std::vector<Quad>& out) const {
+    if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
+        if (!fontTexture_) return;
+        const float size = static_cast<float>(text->fontSize) * item.unitPixels;
+        // Each glyph grows by its rim: the atlas padding leaves room round every glyph.
+        const bool rim = rimmed(item.color);
+        const float texel = rim ? 1.0f / static_cast<float>(FontAtlas::kAtlasSize) : 0.0f;
+        const float grow = rim ? 2.0f * size / FontAtlas::kBakePixels : 0.0f;
+        for (const GlyphQuad& g : font_.layout(text->text, item.rect, size, text->alignment))
+            out.push_back({g.min - grow, g.max + grow, g.uvMin + glm::vec2(-2 * texel, 2 * texel),
+                           g.uvMax + glm::vec2(2 * texel, -2 * texel)});
+    } else {
+        // Sprites are stored top row first.
+        out.push_back({item.rect.min, item.rect.max, {0, 1}, {1, 0}});
+    }
+}
+
+// A bright frame just outside the widget, a dark one round that, four quads each.
+void UiPainter::ringQuads(const FocusRing& ring, std::vector<Quad>& out) {
+    const float u = std::max(ring.unitPixels, 0.5f);
+    const float gap = 3 * u, bright = std::max(3 * u, 2.0f), dark = std::max(2 * u, 1.0f);
+    auto frame = [&](float inset, float width) {
+        const glm::vec2 a = ring.rect.min - inset, b = ring.rect.max + inset;
+        const glm::vec2 ia = a + width, ib = b - width;
+        out.push_back({a, {b.x, ia.y}, {0, 0}, {1, 1}});
+        out.push_back({{a.x, ib.y}, b, {0, 0}, {1, 1}});
+        out.push_back({{a.x, ia.y}, {ia.x, ib.y}, {0, 0}, {1, 1}});
+        out.push_back({{ib.x, ia.y}, {b.x, ib.y}, {0, 0}, {1, 1}});
+    };
+    frame(gap + bright, bright);
+    frame(gap + bright + dark, dark);
+}
+
+namespace {
+
+std::optional<ui::Rect> around(const std::vector<UiPainter::Quad>& quads) {
+    if (quads.empty()) return std::nullopt;
+    ui::Rect r{glm::vec2(std::numeric_limits<float>::max()),
+               glm::vec2(std::numeric_limits<float>::lowest())};
+    for (const auto& q : quads) {
+        r.min = glm::min(r.min, glm::min(q.a, q.b));
+        r.max = glm::max(r.max, glm::max(q.a, q.b));
+    }
+    return r;
+}
+
+}  // namespace
+
+std::optional<ui::Rect> UiPainter::bounds(const UiItem& item) const {
+    std::vector<Quad> quads;
+    quadsOf(item, quads);
+    return around(quads);
+}
+
+ui::Rect UiPainter::bounds(const FocusRing& ring) {
+    std::vector<Quad> quads;
+    ringQuads(ring, quads);
+    return *around(quads);
+}
+
 RenderStats UiPainter::draw(const std::vector<UiItem>& items, const std::optional<FocusRing>& ring,
                             glm::ivec2 pixels) {
     RenderStats stats;
@@ -217,51 +278,35 @@ RenderStats UiPainter::draw(const std::vector<UiItem>& items, const std::optiona
     };
     std::vector<Batch> batches;
     vertices_.clear();
-    auto quad = [&](glm::vec2 a, glm::vec2 b, glm::vec2 ua, glm::vec2 ub) {
-        vertices_.insert(vertices_.end(), {{a, ua},
-                                           {{b.x, a.y}, {ub.x, ua.y}},
-                                           {b, ub},
-                                           {a, ua},
-                                           {b, ub},
-                                           {{a.x, b.y}, {ua.x, ub.y}}});
+    std::vector<Quad> quads;
+    auto add = [&] {
+        for (const Quad& q : quads)
+            vertices_.insert(vertices_.end(), {{q.a, q.ua},
+                                               {{q.b.x, q.a.y}, {q.ub.x, q.ua.y}},
+                                               {q.b, q.ub},
+                                               {q.a, q.ua},
+                                               {q.b, q.ub},
+                                               {{q.a.x, q.b.y}, {q.ua.x, q.ub.y}}});
+        quads.clear();
     };
     for (const UiItem& item : items) {
         const auto first = static_cast<GLint>(vertices_.size());
-        if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
-            if (!fontTexture_) continue;
-            const float size = static_cast<float>(text->fontSize) * item.unitPixels;
-            // Each glyph grows by its rim: the atlas padding leaves room round every glyph.
-            const bool rim = rimmed(item.color);
-            const float texel = rim ? 1.0f / static_cast<float>(FontAtlas::kAtlasSize) : 0.0f;
-            const float grow = rim ? 2.0f * size / FontAtlas::kBakePixels : 0.0f;
-            for (const GlyphQuad& g : font_.layout(text->text, item.rect, size, text->alignment))
-                quad(g.min - grow, g.max + grow, g.uvMin + glm::vec2(-2 * texel, 2 * texel),
-                     g.uvMax + glm::vec2(2 * texel, -2 * texel));
-            const auto count = static_cast<GLsizei>(vertices_.size()) - first;
-            if (count) batches.push_back({&item, first, count, fontTexture_, true, rim});
+        quadsOf(item, quads);
+        add();
+        const auto count = static_cast<GLsizei>(vertices_.size()) - first;
+        if (dynamic_cast<const ui::Text*>(item.graphic)) {
+            if (count)
+                batches.push_back({&item, first, count, fontTexture_, true, rimmed(item.color)});
         } else {
             const auto* image = dynamic_cast<const ui::Image*>(item.graphic);
             const GLuint t = image && !image->sprite.empty() ? sprite(image->sprite.name) : 0;
-            // Sprites are stored top row first.
-            quad(item.rect.min, item.rect.max, {0, 1}, {1, 0});
-            batches.push_back({&item, first, 6, t, false});
+            batches.push_back({&item, first, count, t, false});
         }
     }
-    // The ring: a bright frame just outside the widget, a dark one round that, 24 vertices each.
     const auto ringFirst = static_cast<GLint>(vertices_.size());
     if (ring) {
-        const float u = std::max(ring->unitPixels, 0.5f);
-        const float gap = 3 * u, bright = std::max(3 * u, 2.0f), dark = std::max(2 * u, 1.0f);
-        auto frame = [&](float inset, float width) {
-            const glm::vec2 a = ring->rect.min - inset, b = ring->rect.max + inset;
-            const glm::vec2 ia = a + width, ib = b - width;
-            quad(a, {b.x, ia.y}, {0, 0}, {1, 1});
-            quad({a.x, ib.y}, b, {0, 0}, {1, 1});
-            quad({a.x, ia.y}, {ia.x, ib.y}, {0, 0}, {1, 1});
-            quad({ib.x, ia.y}, {b.x, ib.y}, {0, 0}, {1, 1});
-        };
-        frame(gap + bright, bright);
-        frame(gap + bright + dark, dark);
+        ringQuads(*ring, quads);
+        add();
     }
     if (batches.empty() && !ring) return stats;
 

@@ -35,7 +35,18 @@ public:
     void dropUnusedSprites() { sprites_.dropUnusedSince(draws_); }
     size_t spriteCount() const { return sprites_.size(); }
 
+    // The frame pixels an item (none for a text without glyphs) or the ring paints: where a
+    // frame that changes only them must be drawn again.
+    std::optional<ui::Rect> bounds(const UiItem& item) const;
+    static ui::Rect bounds(const FocusRing& ring);
+
+    struct Quad {
+        glm::vec2 a, b, ua, ub;  // corners in frame pixels, and their texture coordinates
+    };
+
 private:
+    void quadsOf(const UiItem& item, std::vector<Quad>& out) const;
+    static void ringQuads(const FocusRing& ring, std::vector<Quad>& out);
     struct UiVertex {
         glm::vec2 position, uv;
     };

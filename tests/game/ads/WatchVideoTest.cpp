@@ -132,11 +132,13 @@ TEST_F(WatchVideoTest, AThrowingRewardActionLosesNoOtherEventAndStaysInTheFrameL
     startLoaded();
     const int loadsBefore = calls().count("rewardedInterstitial.load");
     int failures = 0;
-    WatchVideo::WatchRewardedVideo([] { throw std::runtime_error("store full"); }, [&] { ++failures; });
+    WatchVideo::WatchRewardedVideo([] { throw std::runtime_error("store full"); },
+                                   [&] { ++failures; });
     platform::LogCapture log;
     EXPECT_NO_THROW(settle(200));
     EXPECT_TRUE(log.contains("store full"));
-    EXPECT_GT(calls().count("rewardedInterstitial.load"), loadsBefore) << "the closed event was lost";
+    EXPECT_GT(calls().count("rewardedInterstitial.load"), loadsBefore)
+        << "the closed event was lost";
     int wins = 0;
     WatchVideo::WatchRewardedVideo([&] { ++wins; }, [&] { ++failures; });
     settle(200);

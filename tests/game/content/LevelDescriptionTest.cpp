@@ -82,11 +82,13 @@ TEST(LevelDescription, BadValuesNameTheFileLevelAndKey) {
              // Counts a load could drown in: overlapping rows of coins, endless lists.
              Case{"/levels/0/coins", Json(std::vector<Json>(65, Json{{"at", 90}})),
                   "levels[0].coins: has 65 groups; at most 64"},
-             Case{"/levels/0/coins", Json(std::vector<Json>(7, Json{{"from", 20}, {"every", 2}, {"count", 60}})),
+             Case{"/levels/0/coins",
+                  Json(std::vector<Json>(7, Json{{"from", 20}, {"every", 2}, {"count", 60}})),
                   "levels[0].coins: asks for 420 coins; at most 400"},
              Case{"/levels/0/checkpoints", Json(std::vector<Json>(9, Json::array({50}))),
                   "levels[0].checkpoints: has 9 chains; at most 8"},
-             Case{"/levels/0/crash", Json(std::vector<Json>(33, Json{{"water", "left"}, {"from", 60}, {"to", 80}})),
+             Case{"/levels/0/crash",
+                  Json(std::vector<Json>(33, Json{{"water", "left"}, {"from", 60}, {"to", 80}})),
                   "levels[0].crash: has 33 zones; at most 32"},
          }) {
         Json file = goodFile();

@@ -172,11 +172,11 @@ TEST(LevelZoneGenerator, BadRequestsNameTheFileAndThePlace) {
     outside["source"] = "../../etc/passwd";
     Json absolute = request(0);
     absolute["source"] = "/etc/passwd";
-    for (const Case& c : {Case{wrongMode, {"desert.json", "mode 1"}},
-                          Case{missing, {"nope.json", "cannot be read"}},
-                          Case{noSource, {"LevelZones", "source"}},
-                          Case{outside, {"../../etc/passwd", "not a file under the data folder"}},
-                          Case{absolute, {"/etc/passwd", "not a file under the data folder"}}}) {
+    for (const Case& c :
+         {Case{wrongMode, {"desert.json", "mode 1"}},
+          Case{missing, {"nope.json", "cannot be read"}}, Case{noSource, {"LevelZones", "source"}},
+          Case{outside, {"../../etc/passwd", "not a file under the data folder"}},
+          Case{absolute, {"/etc/passwd", "not a file under the data folder"}}}) {
         std::string error;
         const Json out = game::generateLevelZones(c.request, kData, error);
         EXPECT_TRUE(out.is_null());

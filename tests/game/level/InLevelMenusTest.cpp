@@ -90,8 +90,12 @@ TEST_F(InLevelMenus, ARunThatEndsUnderAMenuStaysEndedWhenItCloses) {
                 startDriving(0, 0);
                 (gm().*menu.open)();
                 ASSERT_TRUE(gm().menuOpen());
-                if (crash) obj("Ground").getComponent<Ground>()->onTriggerEnter(colliderOf(obj("Car/Sensor")));
-                else car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(zoneChild("Finish")));
+                if (crash)
+                    obj("Ground").getComponent<Ground>()->onTriggerEnter(
+                        colliderOf(obj("Car/Sensor")));
+                else
+                    car().getComponent<CarTriger>()->onTriggerEnter(
+                        colliderOf(zoneChild("Finish")));
                 if (panelFirst) seconds(4);
                 (gm().*menu.close)();
                 seconds(4);
@@ -149,12 +153,15 @@ TEST_P(Respawn, RestartsAtTheLastCoinWithTheCoinsKept) {
     car().transform().setPosition({0, 1, 19});
     seconds(1.0);  // the first coin is collected
     ASSERT_EQ(text("MainCanvas/CoinsBar/Text"), "1/12");
-    if (GetParam().timedOut) gm().timer = 0.5f * kStep;
-    else car().transform().setPosition({0, -40, 0});  // into the crash volume
+    if (GetParam().timedOut)
+        gm().timer = 0.5f * kStep;
+    else
+        car().transform().setPosition({0, -40, 0});  // into the crash volume
     seconds(4);
     ASSERT_TRUE(shown("PopupCanvas/Loose"));
     const float left = gm().timer;
-    EXPECT_EQ(gm().failReason(), GetParam().timedOut ? GameManager::FailReason::TimeOut : GameManager::FailReason::Fall);
+    EXPECT_EQ(gm().failReason(), GetParam().timedOut ? GameManager::FailReason::TimeOut
+                                                     : GameManager::FailReason::Fall);
     gm().watcvideo();
     seconds(0.25);
     EXPECT_FALSE(shown("PopupCanvas/Loose"));
@@ -168,7 +175,8 @@ TEST_P(Respawn, RestartsAtTheLastCoinWithTheCoinsKept) {
     EXPECT_EQ(gm().runEnd(), GameManager::RunEnd::None);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Respawn,
-                         ::testing::Values(RespawnCase{"TimeOut", true, 60.0f}, RespawnCase{"Fall", false, -1}),
+                         ::testing::Values(RespawnCase{"TimeOut", true, 60.0f},
+                                           RespawnCase{"Fall", false, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InLevelMenus, NoVideoForARespawnShowsThePopupAndClosingItFailsAgain) {
@@ -192,13 +200,16 @@ TEST_F(InLevelMenus, DoubleRewardPaysTwiceMoreOrSaysTryLaterAndIsOfferedOnce) {
     gm().doubleCoins();
     EXPECT_TRUE(shown("PopupCanvas/VideoResult"));
     EXPECT_EQ(text("PopupCanvas/VideoResult/Text"), "Please try again later");
-    EXPECT_EQ(obj("PopupCanvas/VideoResult/Picture").getComponent<platform::ui::Image>()->sprite.name, "ui/video_available");
+    EXPECT_EQ(
+        obj("PopupCanvas/VideoResult/Picture").getComponent<platform::ui::Image>()->sprite.name,
+        "ui/video_available");
     EXPECT_FALSE(gm().DoubleCoins->interactable);
     EXPECT_EQ(ScoreManager::TotalCoins, afterWin);
 
     WatchVideo::currentVideoWatchedCallback();  // the same request, had a video been watched
     EXPECT_EQ(text("PopupCanvas/VideoResult/Text"), "You level reward has been doubled");
-    EXPECT_EQ(ScoreManager::TotalCoins, afterWin + 100) << "twice the reward of 50 on top of the win's";
+    EXPECT_EQ(ScoreManager::TotalCoins, afterWin + 100)
+        << "twice the reward of 50 on top of the win's";
 }
 
 TEST_F(InLevelMenus, SkipIsNotOfferedOnAModesLastLevelAndSavesElsewhere) {
@@ -273,13 +284,20 @@ protected:
         seconds(0.1);
     }
     platform::ui::Toggle& toggle(const char* name) {
-        return *obj((std::string("PopupCanvas/Settings/") + name).c_str()).getComponent<platform::ui::Toggle>();
+        return *obj((std::string("PopupCanvas/Settings/") + name).c_str())
+                    .getComponent<platform::ui::Toggle>();
     }
-    bool check(const char* name) { return obj((std::string("PopupCanvas/Settings/") + name + "/Check").c_str()).activeSelf(); }
+    bool check(const char* name) {
+        return obj((std::string("PopupCanvas/Settings/") + name + "/Check").c_str()).activeSelf();
+    }
     float slider(const char* name) {
-        return obj((std::string("PopupCanvas/Settings/") + name).c_str()).getComponent<platform::ui::Slider>()->value;
+        return obj((std::string("PopupCanvas/Settings/") + name).c_str())
+            .getComponent<platform::ui::Slider>()
+            ->value;
     }
-    float musicVolume() { return obj("Music").getComponent<platform::audio::AudioSource>()->volume; }
+    float musicVolume() {
+        return obj("Music").getComponent<platform::audio::AudioSource>()->volume;
+    }
 };
 
 TEST_F(Settings, TheVeryFirstOpeningStoresTheDefaults) {
@@ -318,11 +336,15 @@ TEST_F(Settings, AnUnknownSchemeLeavesTheTogglesAsTheSceneHasThem) {
 TEST_F(Settings, ChangesAreStoredAtOnceAndTheMusicFollows) {
     open();
     auto* panel = obj("PopupCanvas/Settings").getComponent<SettingMusic>();
-    obj("PopupCanvas/Settings/Music").getComponent<platform::ui::Slider>()->setValueWithoutNotify(0.25f);
+    obj("PopupCanvas/Settings/Music")
+        .getComponent<platform::ui::Slider>()
+        ->setValueWithoutNotify(0.25f);
     panel->SetMusic();
     EXPECT_FLOAT_EQ(state::read(state::kMusicValue), 0.25f);
     EXPECT_FLOAT_EQ(musicVolume(), 0.25f);
-    obj("PopupCanvas/Settings/Sound").getComponent<platform::ui::Slider>()->setValueWithoutNotify(0.4f);
+    obj("PopupCanvas/Settings/Sound")
+        .getComponent<platform::ui::Slider>()
+        ->setValueWithoutNotify(0.4f);
     panel->SetSound();
     EXPECT_FLOAT_EQ(state::read(state::kSoundValue), 0.4f);
     panel->setStearingControls();
@@ -333,7 +355,9 @@ TEST_F(Settings, ChangesAreStoredAtOnceAndTheMusicFollows) {
 
     // Without a music object to follow, the value is stored and no volume changes.
     panel->BackgroundMusic = &obj("Score");
-    obj("PopupCanvas/Settings/Music").getComponent<platform::ui::Slider>()->setValueWithoutNotify(0.9f);
+    obj("PopupCanvas/Settings/Music")
+        .getComponent<platform::ui::Slider>()
+        ->setValueWithoutNotify(0.9f);
     panel->SetMusic();
     EXPECT_FLOAT_EQ(state::read(state::kMusicValue), 0.9f);
     EXPECT_FLOAT_EQ(musicVolume(), 0.25f);
@@ -368,8 +392,9 @@ protected:
           {"id": "ads", "name": "AdService", "components": [
             {"type": "AdManagement", "fields": {"_consentController": "#ads"}}, {"type": "PelionConsentController"}]},
           {"id": "b", "name": "Banner", "components": [{"type": "Image"},
-            {"type": "SuccessBanner", "fields": {"BannerImage": "#b", "BannerSprites": )" + sprites +
-                                                   R"(, "Bannerurl": )" + urls + "}}]}]}");
+            {"type": "SuccessBanner", "fields": {"BannerImage": "#b", "BannerSprites": )" +
+                                                         sprites + R"(, "Bannerurl": )" + urls +
+                                                         "}}]}]}");
         EXPECT_TRUE(runtime.scenes().loadNow("BannerScene"));
         runtime.frame();
         return *runtime.find("Banner")->getComponent<SuccessBanner>();

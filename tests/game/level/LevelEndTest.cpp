@@ -42,7 +42,8 @@ TEST_F(LevelEnd, TimeRunningOutShowsZeroStopsTheClockAndFailsLater) {
     EXPECT_TRUE(shown("PopupCanvas/Loose"));
     EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
     seconds(0.1);
-    EXPECT_TRUE(car().getComponent<platform::physics::Rigidbody>()->isKinematic()) << "frozen 0.05 s later";
+    EXPECT_TRUE(car().getComponent<platform::physics::Rigidbody>()->isKinematic())
+        << "frozen 0.05 s later";
     gm().carStart();
     EXPECT_TRUE(gm().timerStart);
     EXPECT_FALSE(car().getComponent<platform::physics::Rigidbody>()->isKinematic());
@@ -169,7 +170,9 @@ TEST_P(Rating, SubmittingIsFinalAndOnlyAGoodRatingOpensTheStorePage) {
     EXPECT_TRUE(obj("RatePopup/Stars/Submit").getComponent<platform::ui::Button>()->interactable);
     prompt->PickStar(GetParam().stars);
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(obj(("RatePopup/Stars/S" + std::to_string(i)).c_str()).getComponent<platform::ui::Image>()->sprite.name,
+        EXPECT_EQ(obj(("RatePopup/Stars/S" + std::to_string(i)).c_str())
+                      .getComponent<platform::ui::Image>()
+                      ->sprite.name,
                   i <= GetParam().stars ? "ui/star_on" : "ui/star_off");
     EXPECT_EQ(obj("RatePopup/Stars/Face").getComponent<platform::ui::Image>()->sprite.name,
               "ui/face" + std::to_string(GetParam().stars));
@@ -185,8 +188,11 @@ TEST_P(Rating, SubmittingIsFinalAndOnlyAGoodRatingOpensTheStorePage) {
     seconds(2.1);
     EXPECT_TRUE(shown("PopupCanvas/Win"));
 }
-INSTANTIATE_TEST_SUITE_P(Cases, Rating, ::testing::Values(RatingCase{5, true}, RatingCase{3, false}),
-                         [](const auto& info) { return "Stars" + std::to_string(info.param.stars); });
+INSTANTIATE_TEST_SUITE_P(Cases, Rating,
+                         ::testing::Values(RatingCase{5, true}, RatingCase{3, false}),
+                         [](const auto& info) {
+                             return "Stars" + std::to_string(info.param.stars);
+                         });
 
 TEST_F(LevelEnd, WinningTheLastDesertLevelUnlocksSnowAndSavesNoLevel) {
     startDriving(0, 2);
@@ -252,10 +258,14 @@ TEST_P(LeavingAWonLevel, SavesProgressOnlyThroughNextAndHomeSuccess) {
     gm().LevelComplete();
     seconds(2.1);
     const std::string how = c.how;
-    if (how == "NextLevel") gm().NextLevel();
-    else if (how == "HomeSuccess") gm().HomeSuccess();
-    else if (how == "Home") gm().Home();
-    else gm().RestartNext();
+    if (how == "NextLevel")
+        gm().NextLevel();
+    else if (how == "HomeSuccess")
+        gm().HomeSuccess();
+    else if (how == "Home")
+        gm().Home();
+    else
+        gm().RestartNext();
     EXPECT_EQ(state::read(state::kSavedLevelM1), c.savedAfter);
     EXPECT_EQ(state::read(state::kUnlockedLevelM1), c.unlockedAfter);
     runtime.frame();

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "game/ads/AdManagement.h"
+#include "game/ads/WatchVideo.h"
+#include "game/balances/ScoreManager.h"
 #include "game/level/CarTriger.h"
 #include "game/level/Checkpoint.h"
 #include "game/level/FlipRescue.h"
@@ -15,14 +18,11 @@
 #include "game/level/Ground.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Rotator.h"
-#include "game/level/coinhit.h"
-#include "game/menus/RateUs.h"
-#include "game/ads/AdManagement.h"
-#include "game/ads/WatchVideo.h"
-#include "game/menus/MusicOn.h"
-#include "game/menus/SettingMusic.h"
-#include "game/balances/ScoreManager.h"
 #include "game/level/SuccecCamra.h"
+#include "game/level/coinhit.h"
+#include "game/menus/MusicOn.h"
+#include "game/menus/RateUs.h"
+#include "game/menus/SettingMusic.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
@@ -135,7 +135,9 @@ protected:
                     std::to_string(gm().Level[static_cast<size_t>(gm().Mode)]) + "/" + rest)
                        .c_str());
     }
-    std::string text(const char* path) { return obj(path).getComponent<platform::ui::Text>()->text; }
+    std::string text(const char* path) {
+        return obj(path).getComponent<platform::ui::Text>()->text;
+    }
     bool hasEvent(const std::string& name) {
         for (const auto& e : analytics.events())
             if (e.name == name) return true;

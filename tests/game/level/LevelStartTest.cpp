@@ -15,7 +15,8 @@ TEST_F(LevelStart, FirstStartEverWritesTheDefaultsBeforeAnythingReadsThem) {
     EXPECT_FLOAT_EQ(state::read(state::kMusicValue), 1.0f);
     EXPECT_EQ(state::read(state::kControls), 1);
     EXPECT_EQ(state::read(state::kTutorialValue), 1);
-    EXPECT_FALSE(store.hasKey("ByDefault")) << "the settings panel marks the defaults, not the level";
+    EXPECT_FALSE(store.hasKey("ByDefault"))
+        << "the settings panel marks the defaults, not the level";
     EXPECT_EQ(os.sleepMode(), platform::os::SleepMode::NeverSleep);
 }
 
@@ -42,7 +43,8 @@ TEST_F(LevelStart, ActivatesExactlyTheSavedZoneAndPlacesMarkersAndVehicle) {
     EXPECT_TRUE(shown("LevelStart") && shown("LevelEnd"));
     EXPECT_EQ(obj("LevelEnd").transform().position(), glm::vec3(0, 0, 200));
     EXPECT_TRUE(car().activeInHierarchy());
-    EXPECT_NEAR(glm::distance(car().transform().position(), startPos), 0, 0.05f) << "placed at CarPosition";
+    EXPECT_NEAR(glm::distance(car().transform().position(), startPos), 0, 0.05f)
+        << "placed at CarPosition";
     EXPECT_EQ(text("MainCanvas/CoinsBar/Text"), "0/12");
     EXPECT_EQ(text("MainCanvas/ScoreBar/Text"), "4321");
     EXPECT_FLOAT_EQ(gm().timer, 80.0f);
@@ -57,14 +59,16 @@ TEST_F(LevelStart, SnowShowsInModeOneOnly) {
     startLevel(1, 1);
     EXPECT_TRUE(shown("Snow"));
     EXPECT_TRUE(shown("Levels/Mode1/Zone1"));
-    EXPECT_FALSE(shown("Levels/Mode0/Zone0")) << "the other mode's zones stay as the scene has them";
+    EXPECT_FALSE(shown("Levels/Mode0/Zone0"))
+        << "the other mode's zones stay as the scene has them";
 }
 
 struct OutOfRange {
     int saved;
     int expected;
 };
-class SavedLevelOutOfRange : public LevelFixture, public ::testing::WithParamInterface<OutOfRange> {};
+class SavedLevelOutOfRange : public LevelFixture,
+                             public ::testing::WithParamInterface<OutOfRange> {};
 
 // A damaged saved level would open no zone at all; the nearest zone opens instead.
 TEST_P(SavedLevelOutOfRange, OpensTheNearestZone) {
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SavedLevelOutOfRange,
                          ::testing::Values(OutOfRange{-3, 0}, OutOfRange{3, 2}, OutOfRange{99, 2}),
                          [](const auto& info) {
                              const int s = info.param.saved;
-                             return std::string(s < 0 ? "SavedMinus" : "Saved") + std::to_string(s < 0 ? -s : s);
+                             return std::string(s < 0 ? "SavedMinus" : "Saved") +
+                                    std::to_string(s < 0 ? -s : s);
                          });
 
 struct SkipCase {
@@ -148,7 +153,9 @@ TEST_P(HintHand, ShowsOnlyOnTheFirstLevelOnceTheCountdownEnds) {
     EXPECT_EQ(shown("MainCanvas/Hand"), GetParam().hand);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, HintHand, ::testing::Values(HandCase{0, true}, HandCase{1, false}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.saved); });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.saved);
+                         });
 
 TEST_F(LevelStart, OverlayFadesOutInAboutAHundredFrames) {
     startLevel();
@@ -169,7 +176,8 @@ TEST_F(LevelStart, SteeringSchemeSetsTheKitsOptions) {
         bool wheel, tilt;
     };
     kit.accelerometer = true;
-    for (Case c : {Case{1, false, false}, Case{0, true, false}, Case{2, false, true}, Case{7, false, true}}) {
+    for (Case c : {Case{1, false, false}, Case{0, true, false}, Case{2, false, true},
+                   Case{7, false, true}}) {
         state::write(state::kControls, c.controls);
         runtime.frame();
         EXPECT_EQ(kit.steeringWheel, c.wheel) << c.controls;

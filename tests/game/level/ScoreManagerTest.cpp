@@ -35,7 +35,9 @@ protected:
         ASSERT_TRUE(runtime.scenes().loadNow("S"));
         runtime.frame();
     }
-    std::string text(const char* path) { return runtime.find(path)->getComponent<platform::ui::Text>()->text; }
+    std::string text(const char* path) {
+        return runtime.find(path)->getComponent<platform::ui::Text>()->text;
+    }
 
     platform::Runtime runtime;
     platform::store::MemoryStore store;

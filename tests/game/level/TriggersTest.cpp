@@ -18,7 +18,8 @@ TEST_F(Triggers, ThreeCoinsOfTwelveCountAndPayTenEach) {
     for (const char* coin : {"Coins/Coin1", "Coins/Coin2", "Coins/Coin3"}) {
         platform::SceneObject& c = zoneChild(coin);
         car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(c));
-        EXPECT_EQ(c.getComponent<platform::physics::BoxCollider>(), nullptr) << "cannot trigger again";
+        EXPECT_EQ(c.getComponent<platform::physics::BoxCollider>(), nullptr)
+            << "cannot trigger again";
         seconds(0.1);
     }
     EXPECT_EQ(gm().levelReward, 50) << "not before the first coin is counted";
@@ -36,7 +37,9 @@ TEST_F(Triggers, ACoinMovesTheRespawnPointAndFliesAwayWithinAFewFrames) {
     platform::Ref<platform::SceneObject> ref(&coin);
     car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(coin));
     EXPECT_NEAR(glm::distance(gm().CarPosition->transform().position(), at), 0, 1e-4);
-    EXPECT_NEAR(std::abs(glm::dot(gm().CarPosition->transform().rotation(), car().transform().rotation())), 1, 1e-5);
+    EXPECT_NEAR(
+        std::abs(glm::dot(gm().CarPosition->transform().rotation(), car().transform().rotation())),
+        1, 1e-5);
     runtime.frame();
     EXPECT_GT(ref->transform().position().y, at.y) << "flying towards endPos";
     seconds(0.75);
@@ -50,7 +53,8 @@ TEST_F(Triggers, ACoinWithNoSpinDoesNotTurnButStillFliesAndGoes) {
     const glm::quat before = coin.transform().localRotation;
     seconds(0.5);
     EXPECT_EQ(coin.transform().localRotation, before);
-    EXPECT_NE(zoneChild("Coins/Coin1").transform().localRotation, before) << "a spinning coin turns";
+    EXPECT_NE(zoneChild("Coins/Coin1").transform().localRotation, before)
+        << "a spinning coin turns";
     car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(coin));
     seconds(0.75);
     EXPECT_FALSE(ref);
@@ -151,7 +155,9 @@ TEST_F(Triggers, ARunEndsOnceWhateverComesSecond) {
         std::function<void()> first, second;
         bool won;
     };
-    auto finish = [this] { car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(zoneChild("Finish"))); };
+    auto finish = [this] {
+        car().getComponent<CarTriger>()->onTriggerEnter(colliderOf(zoneChild("Finish")));
+    };
     auto crash = [this] {
         obj("Ground").getComponent<Ground>()->onTriggerEnter(colliderOf(obj("Car/Sensor")));
     };
@@ -195,11 +201,13 @@ TEST_P(MotorVolume, FollowsTheSoundSettingWithinOneFrame) {
     EXPECT_FLOAT_EQ(motor->maxMotorSoundVolume, GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MotorVolume,
-                         ::testing::Values(MotorCase{1, 0.4f, 0.4f}, MotorCase{std::nullopt, 0.4f, 0.85f},
+                         ::testing::Values(MotorCase{1, 0.4f, 0.4f},
+                                           MotorCase{std::nullopt, 0.4f, 0.85f},
                                            MotorCase{2, 0.4f, 0.6f}),
                          [](const auto& info) {
                              const auto& d = info.param.byDefault;
-                             return d ? "ByDefault" + std::to_string(*d) : std::string("NoDefaults");
+                             return d ? "ByDefault" + std::to_string(*d)
+                                      : std::string("NoDefaults");
                          });
 
 TEST_F(Triggers, CheckpointsFireOnceForThePlayerAndLightTheNextOfTheChain) {
@@ -256,16 +264,18 @@ TEST_F(Triggers, CameraCirclesFasterAfterAFallThanAfterAFinish) {
         const glm::vec3 before = cam.transform().position() - c;
         runtime.runFrames(60);
         const glm::vec3 after = cam.transform().position() - car().transform().position();
-        return glm::degrees(std::acos(glm::clamp(
-            glm::dot(glm::normalize(glm::vec2(before.x, before.z)), glm::normalize(glm::vec2(after.x, after.z))),
-            -1.0f, 1.0f)));
+        return glm::degrees(
+            std::acos(glm::clamp(glm::dot(glm::normalize(glm::vec2(before.x, before.z)),
+                                          glm::normalize(glm::vec2(after.x, after.z))),
+                                 -1.0f, 1.0f)));
     };
     car().getComponent<platform::physics::Rigidbody>()->setKinematic(true);  // a still target
     EXPECT_NEAR(angleAfter(false, true), 10, 0.5);
     EXPECT_NEAR(angleAfter(true, false), 20, 0.5);
     EXPECT_NEAR(angleAfter(true, true), 20, 0.5) << "a fall wins";
     // And it looks at the target.
-    const glm::vec3 toCar = glm::normalize(car().transform().position() - cam.transform().position());
+    const glm::vec3 toCar =
+        glm::normalize(car().transform().position() - cam.transform().position());
     EXPECT_GT(glm::dot(cam.transform().forward(), toCar), 0.999f);
 }
 

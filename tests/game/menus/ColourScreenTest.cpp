@@ -68,7 +68,8 @@ TEST_F(ColourScreen, ALockedColourShowsAtOnceWithItsPriceAndStoresNothing) {
     EXPECT_EQ(paint(), (Names{"car_base", "paint_1"}));
     EXPECT_EQ(text("ColourScreen/Price"), "500");
     EXPECT_TRUE(offersUnlock());
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(shown("ColourScreen/S" + std::to_string(k) + "/Selected"), k == 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(shown("ColourScreen/S" + std::to_string(k) + "/Selected"), k == 1);
     EXPECT_FALSE(store.hasKey("carTextureNumber"));
     EXPECT_FALSE(store.hasKey("Paint1"));
 

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/WatchVideo.h"
+#include "game/balances/GetScore.h"
+#include "game/balances/MoneyManagement.h"
+#include "game/balances/ScoreManager.h"
 #include "game/menus/InAppCamera.h"
 #include "game/menus/InAppPurchase.h"
-#include "game/balances/MoneyManagement.h"
 #include "game/menus/inappColorsSelection.h"
-#include "game/balances/GetScore.h"
-#include "game/balances/ScoreManager.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"

@@ -35,9 +35,11 @@ inline std::string levelButtons(int mode, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         const std::string id = "m" + std::to_string(mode) + "_" + std::to_string(i);
-        out += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "name": "L)" + std::to_string(i) +
+        out += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "name": "L)" +
+               std::to_string(i) +
                R"(", "components": [{"type": "Image"}, {"type": "Button", "fields": {"onClick": [
-                 {"target": "#ctl", "call": "CLManager.LevelSelect", "arg": )" + std::to_string(i) + R"(}]}},
+                 {"target": "#ctl", "call": "CLManager.LevelSelect", "arg": )" +
+               std::to_string(i) + R"(}]}},
                  {"type": "ScaleTween", "enabled": false, "fields": {"Time": 0.5, "Sscale": [1, 1, 1],
                   "FScale": [1.1, 1.1, 1.1], "Loop": true}}],
                "children": [{"name": "Badge", "active": false}]})";
@@ -76,8 +78,10 @@ inline std::string levelSelectScene() {
           {"id": "video", "name": "Video", "active": false, "components": [{"type": "Image"}, {"type": "Button"}]},
           {"id": "count", "name": "Count", "components": [{"type": "Text"}]}]},
         {"id": "levels", "name": "Levels", "active": false, "children": [
-          {"name": "Desert", "active": false, "children": [)" + levelButtons(0, 4) + R"(]},
-          {"name": "Snow", "active": false, "children": [)" + levelButtons(1, 3) + R"(]},
+          {"name": "Desert", "active": false, "children": [)" +
+           levelButtons(0, 4) + R"(]},
+          {"name": "Snow", "active": false, "children": [)" +
+           levelButtons(1, 3) + R"(]},
           {"id": "hint", "name": "Hint", "components": [{"type": "Text"}]}]},
         {"id": "vna", "name": "VideoNotAvailable", "active": false, "components": [{"type": "Image"}]}]}
     ]})";
@@ -114,7 +118,9 @@ protected:
         game::WatchVideo::currentVideoWatchedCallback();
     }
 
-    game::modeselectionNew& modes() { return *obj("Controller").getComponent<game::modeselectionNew>(); }
+    game::modeselectionNew& modes() {
+        return *obj("Controller").getComponent<game::modeselectionNew>();
+    }
     game::CLManager& levels() { return *obj("Controller").getComponent<game::CLManager>(); }
     platform::SceneObject& obj(const std::string& path) {
         platform::SceneObject* o = runtime.find(path);
@@ -122,10 +128,18 @@ protected:
         return *o;
     }
     bool shown(const std::string& path) { return obj(path).activeInHierarchy(); }
-    std::string sprite(const std::string& path) { return obj(path).getComponent<platform::ui::Image>()->sprite.name; }
-    std::string text(const std::string& path) { return obj(path).getComponent<platform::ui::Text>()->text; }
-    bool interactable(const std::string& path) { return obj(path).getComponent<platform::ui::Button>()->interactable; }
-    bool pulsing(const std::string& path) { return obj(path).getComponent<game::ScaleTween>()->enabled(); }
+    std::string sprite(const std::string& path) {
+        return obj(path).getComponent<platform::ui::Image>()->sprite.name;
+    }
+    std::string text(const std::string& path) {
+        return obj(path).getComponent<platform::ui::Text>()->text;
+    }
+    bool interactable(const std::string& path) {
+        return obj(path).getComponent<platform::ui::Button>()->interactable;
+    }
+    bool pulsing(const std::string& path) {
+        return obj(path).getComponent<game::ScaleTween>()->enabled();
+    }
     std::string scene() { return runtime.scenes().activeSceneName(); }
     size_t warnings() const { return log.count(platform::LogLevel::Warning); }
 

@@ -20,13 +20,16 @@ protected:
     }
     Strings desertPictures() {
         Strings out;
-        for (int i = 0; i < 4; ++i) out.push_back(sprite("Canvas/Levels/Desert/L" + std::to_string(i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(sprite("Canvas/Levels/Desert/L" + std::to_string(i)));
         return out;
     }
-    std::vector<int> desertWhere(bool (LevelSelection::*test)(const std::string&), const char* child = "") {
+    std::vector<int> desertWhere(bool (LevelSelection::*test)(const std::string&),
+                                 const char* child = "") {
         std::vector<int> out;
         for (int i = 0; i < 4; ++i)
-            if ((this->*test)("Canvas/Levels/Desert/L" + std::to_string(i) + child)) out.push_back(i);
+            if ((this->*test)("Canvas/Levels/Desert/L" + std::to_string(i) + child))
+                out.push_back(i);
         return out;
     }
     std::vector<int> badges() { return desertWhere(&LevelSelection::shown, "/Badge"); }
@@ -57,12 +60,12 @@ TEST_P(LevelPainting, OpenLevelsShowTheirPicturesTheCurrentOnePulsesTheNextHasTh
 const Strings kAllOpen{"ui/d0", "ui/d1", "ui/d2", "ui/d3"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelPainting,
-    ::testing::Values(PaintCase{"NewPlayer", std::nullopt, {"ui/d0", "ui/lock", "ui/lock", "ui/lock"}, 0, {1}},
-                      PaintCase{"Negative", -5, {"ui/d0", "ui/lock", "ui/lock", "ui/lock"}, 0, {1}},
-                      PaintCase{"Middle", 2, {"ui/d0", "ui/d1", "ui/d2", "ui/lock"}, 2, {3}},
-                      PaintCase{"Last", 3, kAllOpen, 3, {}},
-                      PaintCase{"PastTheEnd", 20, kAllOpen, 3, {}},
-                      PaintCase{"FarPastTheEnd", 2147483647, kAllOpen, 3, {}}),
+    ::testing::Values(
+        PaintCase{"NewPlayer", std::nullopt, {"ui/d0", "ui/lock", "ui/lock", "ui/lock"}, 0, {1}},
+        PaintCase{"Negative", -5, {"ui/d0", "ui/lock", "ui/lock", "ui/lock"}, 0, {1}},
+        PaintCase{"Middle", 2, {"ui/d0", "ui/d1", "ui/d2", "ui/lock"}, 2, {3}},
+        PaintCase{"Last", 3, kAllOpen, 3, {}}, PaintCase{"PastTheEnd", 20, kAllOpen, 3, {}},
+        PaintCase{"FarPastTheEnd", 2147483647, kAllOpen, 3, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PickCase {
@@ -82,22 +85,25 @@ TEST_P(PickingALevel, StartsAnOpenLevelThroughTheLoadingSceneAndRefusesALockedOn
     levels().LevelSelect(c.picked);
     runtime.frame();
     EXPECT_EQ(scene(), c.starts ? "Loading" : "LevelSelector");
-    if (c.starts) EXPECT_EQ(state::read(state::savedLevelKey(c.mode)), c.picked);
-    else EXPECT_FALSE(store.hasKey(state::savedLevelKey(c.mode).name));
-    EXPECT_FALSE(store.hasKey(state::savedLevelKey(1 - c.mode).name)) << "the other mode's level stays";
+    if (c.starts)
+        EXPECT_EQ(state::read(state::savedLevelKey(c.mode)), c.picked);
+    else
+        EXPECT_FALSE(store.hasKey(state::savedLevelKey(c.mode).name));
+    EXPECT_FALSE(store.hasKey(state::savedLevelKey(1 - c.mode).name))
+        << "the other mode's level stays";
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PickingALevel,
-    ::testing::Values(PickCase{"FirstLevelOfANewPlayer", 0, std::nullopt, 0, true},
-                      PickCase{"FirstLevelWhateverIsStored", 0, -3, 0, true},
-                      PickCase{"TheUnlockedOne", 0, 2, 2, true},
-                      PickCase{"OneAboveTheUnlocked", 0, 2, 3, false},
-                      PickCase{"AnyWhenAllAreOpen", 0, 50, 3, true},
-                      PickCase{"SnowUsesItsOwnKeys", 1, 1, 1, true},
-                      PickCase{"SnowLocked", 1, std::nullopt, 1, false},
-                      PickCase{"NotInTheList", 0, 50, 4, false},
-                      PickCase{"Negative", 0, 2, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PickingALevel,
+                         ::testing::Values(PickCase{"FirstLevelOfANewPlayer", 0, std::nullopt, 0,
+                                                    true},
+                                           PickCase{"FirstLevelWhateverIsStored", 0, -3, 0, true},
+                                           PickCase{"TheUnlockedOne", 0, 2, 2, true},
+                                           PickCase{"OneAboveTheUnlocked", 0, 2, 3, false},
+                                           PickCase{"AnyWhenAllAreOpen", 0, 50, 3, true},
+                                           PickCase{"SnowUsesItsOwnKeys", 1, 1, 1, true},
+                                           PickCase{"SnowLocked", 1, std::nullopt, 1, false},
+                                           PickCase{"NotInTheList", 0, 50, 4, false},
+                                           PickCase{"Negative", 0, 2, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelSelection, ALockedLevelSaysWhatOpensIt) {
     openDesert();

@@ -71,7 +71,8 @@ TEST_P(LockBadge, ShowsWhileTheKeyIsNotOne) {
     EXPECT_FALSE(obj("Locked/Badge").activeSelf()) << "a refresh reads the key again";
 }
 INSTANTIATE_TEST_SUITE_P(Cases, LockBadge,
-                         ::testing::Values(BadgeCase{"Absent", std::nullopt, true}, BadgeCase{"Unlocked", 1, false},
+                         ::testing::Values(BadgeCase{"Absent", std::nullopt, true},
+                                           BadgeCase{"Unlocked", 1, false},
                                            BadgeCase{"Zero", 0, true}, BadgeCase{"Owned", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

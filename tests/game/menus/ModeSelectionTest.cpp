@@ -15,7 +15,8 @@ struct StoredModeCase {
     bool snowOpen;
     bool desertPulses, snowPulses;
 };
-class ModeSelectionStart : public LevelSelectFixture, public ::testing::WithParamInterface<StoredModeCase> {};
+class ModeSelectionStart : public LevelSelectFixture,
+                           public ::testing::WithParamInterface<StoredModeCase> {};
 
 TEST_P(ModeSelectionStart, PaintsTheSnowButtonFromTheStoredUnlock) {
     const StoredModeCase& c = GetParam();
@@ -32,13 +33,13 @@ TEST_P(ModeSelectionStart, PaintsTheSnowButtonFromTheStoredUnlock) {
     EXPECT_EQ(text("Canvas/Modes/Count"), "0 / 3");
     EXPECT_EQ(text("Canvas/Modes/Snow/LockBadge/Text"), "Win desert level 4\nor watch 3 videos");
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ModeSelectionStart,
-    ::testing::Values(StoredModeCase{"NewPlayer", std::nullopt, false, true, false},
-                      StoredModeCase{"Unlocked", 1, true, false, true},
-                      // Neither 0 nor 1: locked, and no button is recommended.
-                      StoredModeCase{"Damaged", 2, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ModeSelectionStart,
+                         ::testing::Values(StoredModeCase{"NewPlayer", std::nullopt, false, true,
+                                                          false},
+                                           StoredModeCase{"Unlocked", 1, true, false, true},
+                                           // Neither 0 nor 1: locked, and no button is recommended.
+                                           StoredModeCase{"Damaged", 2, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {
     const char* name;
@@ -64,8 +65,10 @@ TEST_P(ChoosingAMode, StoresItOnlyAfterTheLoadingPanelThenShowsAndPaintsItsList)
     EXPECT_FALSE(shown("Canvas/Modes"));
     EXPECT_TRUE(shown(std::string("Canvas/Levels/") + c.list));
     EXPECT_FALSE(shown(std::string("Canvas/Levels/") + c.otherList));
-    EXPECT_EQ(sprite(std::string("Canvas/Levels/") + c.list + "/L0"), c.mode == 0 ? "ui/d0" : "ui/s0");
-    EXPECT_EQ(sprite(std::string("Canvas/Levels/") + c.otherList + "/L0"), "") << "the other list is not painted";
+    EXPECT_EQ(sprite(std::string("Canvas/Levels/") + c.list + "/L0"),
+              c.mode == 0 ? "ui/d0" : "ui/s0");
+    EXPECT_EQ(sprite(std::string("Canvas/Levels/") + c.otherList + "/L0"), "")
+        << "the other list is not painted";
     ASSERT_EQ(silence.plays().size(), 1u);
     EXPECT_EQ(silence.plays()[0].clip, "sounds/click");
     EXPECT_FLOAT_EQ(silence.plays()[0].volume, 0.5f);
@@ -113,7 +116,8 @@ struct VideoCase {
     int storedCount;
     int videosToUnlock;
 };
-class ModeUnlockByVideo : public LevelSelectFixture, public ::testing::WithParamInterface<VideoCase> {};
+class ModeUnlockByVideo : public LevelSelectFixture,
+                          public ::testing::WithParamInterface<VideoCase> {};
 
 TEST_P(ModeUnlockByVideo, OpensTheSnowOnTheVideoThatReachesTheRequiredCount) {
     const VideoCase& c = GetParam();
@@ -124,7 +128,8 @@ TEST_P(ModeUnlockByVideo, OpensTheSnowOnTheVideoThatReachesTheRequiredCount) {
         modes().unlockModeonWatchVideo();
         watchVideo();
         EXPECT_EQ(state::read(state::kTotalModesVideo), c.storedCount + watched);
-        EXPECT_EQ(text("Canvas/Modes/Count"), " " + std::to_string(c.storedCount + watched) + " / 3");
+        EXPECT_EQ(text("Canvas/Modes/Count"),
+                  " " + std::to_string(c.storedCount + watched) + " / 3");
     }
     EXPECT_TRUE(state::isSet(state::kUnlockedModes));
     EXPECT_TRUE(state::isSet(state::kUnlockAllModes));
@@ -142,7 +147,8 @@ TEST_P(ModeUnlockByVideo, OpensTheSnowOnTheVideoThatReachesTheRequiredCount) {
     EXPECT_TRUE(interactable("Canvas/Modes/Snow"));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ModeUnlockByVideo,
-                         ::testing::Values(VideoCase{"FromNothing", 0, 3}, VideoCase{"OneShort", 2, 1},
+                         ::testing::Values(VideoCase{"FromNothing", 0, 3},
+                                           VideoCase{"OneShort", 2, 1},
                                            VideoCase{"AlreadyPastTheRequiredCount", 7, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -140,9 +140,12 @@ TEST_F(KeysTest, TheListOfEveryKeyHoldsEachKeyOnceWithItsKind) {
         return std::visit(
             [](const auto& k) {
                 using K = std::decay_t<decltype(k)>;
-                if constexpr (std::is_same_v<K, FloatKey>) return KeyKind::Float;
-                else if constexpr (std::is_same_v<K, StringKey>) return KeyKind::String;
-                else return KeyKind::Int;
+                if constexpr (std::is_same_v<K, FloatKey>)
+                    return KeyKind::Float;
+                else if constexpr (std::is_same_v<K, StringKey>)
+                    return KeyKind::String;
+                else
+                    return KeyKind::Int;
             },
             key);
     };

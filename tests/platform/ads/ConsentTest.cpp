@@ -182,13 +182,15 @@ TEST_F(ConsentMemory, TheAnswerOfOneLaunchIsTheStatusOfTheNext) {
     sdk->consent().showPrivacyOptionsForm(nullptr);
     ASSERT_TRUE(events.clickObject(*runtime.find("AdOverlay/PrivacyOptions/Decline")).ok());
     runtime.runFrames(2);
-    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::Required) << "the changed answer is kept";
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::Required)
+        << "the changed answer is kept";
     EXPECT_FALSE(sdk->consent().canRequestAds());
 
     EXPECT_EQ(launch("not-required").consent().consentStatus(), ConsentStatus::NotRequired)
         << "a status asked for on the command line wins";
     sdk->consent().reset();
-    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::NotYetDetermined) << "reset forgets";
+    EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::NotYetDetermined)
+        << "reset forgets";
 }
 
 TEST_F(ConsentMemory, ADeclineIsKeptAndNotAskedForAgainAndAnUnreadableAnswerAsksAgain) {
@@ -201,9 +203,7 @@ TEST_F(ConsentMemory, ADeclineIsKeptAndNotAskedForAgainAndAnUnreadableAnswerAsks
     EXPECT_EQ(runtime.find("AdOverlay/Consent"), nullptr) << "no dialog for a player who said no";
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, AdErrorCode::UserDeclined);
-    {
-        std::ofstream(folder / "ad_consent.txt") << "maybe\n";
-    }
+    { std::ofstream(folder / "ad_consent.txt") << "maybe\n"; }
     LogCapture log;
     EXPECT_EQ(launch().consent().consentStatus(), ConsentStatus::NotYetDetermined);
     EXPECT_TRUE(log.contains("holds no answer"));

@@ -123,7 +123,8 @@ TEST(AnalyticsIdle, WithNoServiceEventsGoNowhereAndTheCheckSaysWhy) {
     idle.checkAndFixDependencies([&](platform::analytics::DependencyStatus) { answered = true; });
     EXPECT_FALSE(answered);
     EXPECT_TRUE(log.contains("no analytics service is running"));
-    EXPECT_FALSE(platform::analytics::Analytics::hasCurrent()) << "the idle one never becomes current";
+    EXPECT_FALSE(platform::analytics::Analytics::hasCurrent())
+        << "the idle one never becomes current";
 }
 
 }  // namespace

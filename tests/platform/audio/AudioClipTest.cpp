@@ -13,11 +13,9 @@ TEST(AudioClipSamples, LengthFollowsFromTheFramesAndBadDataIsLeftOut) {
         bool kept;
         float length;
     } cases[] = {
-        {44100, 2, 88200, true, 1.0f},
-        {22050, 1, 11025, true, 0.5f},
+        {44100, 2, 88200, true, 1.0f}, {22050, 1, 11025, true, 0.5f},
         {44100, 2, 88201, false, 0},  // half a frame
-        {0, 1, 100, false, 0},
-        {44100, 0, 100, false, 0},
+        {0, 1, 100, false, 0},         {44100, 0, 100, false, 0},
     };
     for (const auto& c : cases) {
         LogCapture log;

@@ -48,7 +48,7 @@ TEST_F(Sound, OneShotVolumeIsTheSourceVolumeTimesTheScale) {
     const struct {
         float volume, scale, expected;
     } cases[] = {
-        {0.5f, 0.6f, 0.3f}, {1, 1, 1}, {0.8f, 0, 0}, {2.0f, 0.5f, 0.5f},  // the source stays 0..1
+        {0.5f, 0.6f, 0.3f}, {1, 1, 1},  {0.8f, 0, 0}, {2.0f, 0.5f, 0.5f},  // the source stays 0..1
         {0.5f, 4, 1},       {-1, 1, 0},
     };
     for (const auto& c : cases) {

@@ -59,8 +59,15 @@ TEST(Limiter, LoudSumsStayUnderTheCeilingWithoutFlatTops) {
     } cases[] = {
         {"two voices just over full scale", {{220, 0.6f}, {330, 0.6f}}},
         {"a coin and a checkpoint over the engine", {{55, 0.9f}, {988, 0.5f}, {660, 0.6f}}},
-        {"a pile-up of eight voices", {{110, 0.9f}, {165, 0.9f}, {220, 0.9f}, {440, 0.9f},
-                                       {550, 0.9f}, {660, 0.9f}, {880, 0.9f}, {1320, 0.9f}}},
+        {"a pile-up of eight voices",
+         {{110, 0.9f},
+          {165, 0.9f},
+          {220, 0.9f},
+          {440, 0.9f},
+          {550, 0.9f},
+          {660, 0.9f},
+          {880, 0.9f},
+          {1320, 0.9f}}},
         {"one voice far too loud", {{440, 4.0f}}},
     };
     for (const auto& c : cases) {

@@ -46,9 +46,11 @@ TEST_F(Frames, ComponentsSeeDownAndUpForExactlyOneFrame) {
     auto& watcher = rt.createObject("Watcher").addComponent<KeyWatcher>();
     script.press(Key::Space, 1).release(Key::Space, 3);
     rt.runFrames(5);
-    const std::vector<KeySeen> expected = {
-        {false, false, false}, {true, true, false}, {false, true, false},
-        {false, false, true},  {false, false, false}};
+    const std::vector<KeySeen> expected = {{false, false, false},
+                                           {true, true, false},
+                                           {false, true, false},
+                                           {false, false, true},
+                                           {false, false, false}};
     EXPECT_EQ(watcher.seen, expected);
 }
 
@@ -95,16 +97,11 @@ TEST_F(Frames, RawAxesComeFromTheKeysOfTheTable) {
         std::vector<Key> held;
         float horizontal, vertical;
     } cases[] = {
-        {{}, 0, 0},
-        {{Key::Right}, 1, 0},
-        {{Key::D}, 1, 0},
-        {{Key::Left}, -1, 0},
-        {{Key::A}, -1, 0},
-        {{Key::Left, Key::D}, 0, 0},
-        {{Key::Up}, 0, 1},
-        {{Key::W, Key::D}, 1, 1},
-        {{Key::S}, 0, -1},
-        {{Key::Down, Key::Up}, 0, 0},
+        {{}, 0, 0},           {{Key::Right}, 1, 0},
+        {{Key::D}, 1, 0},     {{Key::Left}, -1, 0},
+        {{Key::A}, -1, 0},    {{Key::Left, Key::D}, 0, 0},
+        {{Key::Up}, 0, 1},    {{Key::W, Key::D}, 1, 1},
+        {{Key::S}, 0, -1},    {{Key::Down, Key::Up}, 0, 0},
         {{Key::Space}, 0, 0},
     };
     for (const auto& c : cases) {

@@ -17,9 +17,9 @@ TEST(KeyNames, ScriptsMayUseAnyCaseAndTheCommonAliases) {
         const char* name;
         std::optional<Key> key;
     } cases[] = {
-        {"Space", Key::Space},   {"ESC", Key::Escape},       {"enter", Key::Return},
-        {"F12", Key::F12},       {"7", Key::Num7},           {"W", Key::W},
-        {"", std::nullopt},      {"unknown", std::nullopt},  {"f13", std::nullopt},
+        {"Space", Key::Space},      {"ESC", Key::Escape},      {"enter", Key::Return},
+        {"F12", Key::F12},          {"7", Key::Num7},          {"W", Key::W},
+        {"", std::nullopt},         {"unknown", std::nullopt}, {"f13", std::nullopt},
         {"spacebar", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(keyFromName(c.name), c.key) << '"' << c.name << '"';

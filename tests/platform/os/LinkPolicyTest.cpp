@@ -65,9 +65,10 @@ TEST(LinkAllowList, StoreSchemesThatCouldReachFilesOrScriptsAreRefused) {
         const char* scheme;
         bool accepted;
     } cases[] = {
-        {"gamestore", true}, {"games-app", true}, {"", true},          {"file", false},
-        {"FILE", false},  {"javascript", false}, {"data", false},   {"http", false},
-        {"1abc", false},  {"game store", false},    {"gamestore:", false},
+        {"gamestore", true},   {"games-app", true},   {"", true},
+        {"file", false},       {"FILE", false},       {"javascript", false},
+        {"data", false},       {"http", false},       {"1abc", false},
+        {"game store", false}, {"gamestore:", false},
     };
     for (const auto& c : cases) {
         LinkPolicy policy;

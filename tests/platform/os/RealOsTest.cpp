@@ -46,7 +46,8 @@ protected:
         const fs::path script = dir / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\n"
                               << "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' "
-                                 "\"$a\"; done; } > \"" << (dir / "argv.txt").string() << "\"\n"
+                                 "\"$a\"; done; } > \""
+                              << (dir / "argv.txt").string() << "\"\n"
                               << "exit " << exitStatus << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -158,8 +159,10 @@ protected:
         hadZone = std::getenv("TZ") != nullptr;
     }
     void TearDown() override {
-        if (hadZone) setenv("TZ", saved.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadZone)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     void use(const char* tz) {

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -13,9 +15,9 @@
 
 #include "GlFixture.h"
 #include "GoldenImage.h"
-#include "platform/render/BlobShadow.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -134,10 +136,121 @@ TEST_F(GlIntoWindowTest, DrawsTheSamePictureStraightIntoTheWindow) {
     EXPECT_TRUE(renderer->drawIfChanged(rt, {240, 160}));
 }
 
+bool softwareRasteriser(const render::gl::GlRenderer& r) {
+    return r.driverName().find("llvmpipe") != std::string::npos;
+}
+
+std::vector<unsigned char> picture(const fs::path& shot) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    std::vector<unsigned char> rgb(px, px + (px ? static_cast<size_t>(w) * h * 3 : 0));
+    stbi_image_free(px);
+    return rgb;
+}
+
+// In a still menu only the pulsing card changes: a software rasteriser draws just its part of
+// the window over the frame before, and the picture is the one a whole frame gives, pixel for
+// pixel, while the card grows and when it shrinks back off what it covered.
+TEST_F(GlIntoWindowTest, APulsingCardRedrawsOnlyItsPartAndTheSamePicture) {
+    if (!softwareRasteriser(*renderer)) GTEST_SKIP() << "a hardware driver draws whole frames";
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>().referenceResolution = {240, 160};
+    image(rt, canvas, "Paper", {0, 0}, {240, 160}, {0.3f, 0.25f, 0.2f, 1});
+    image(rt, canvas, "Other", {60, 0}, {70, 50}, {1, 1, 1, 1}, "ui/mode_snow");
+    ui::Image& card =
+        image(rt, canvas, "Card", {-50, 10}, {80, 50}, {1, 1, 1, 1}, "ui/mode_desert");
+    SceneObject& label = rt.createObject("Label", &card.object());
+    rect(label, glm::vec2(0.5f), glm::vec2(0.5f), {0, -20}, {90, 24});
+    auto& text = label.addComponent<ui::Text>();
+    text.text = "Desert";
+    text.fontSize = 14;
+    text.alignment = ui::TextAlignment::MiddleCenter;
+    drawFrames(rt, {240, 160});
+
+    auto drawnWhenDue = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < end)
+            if (renderer->drawIfChanged(rt, {240, 160})) return true;
+        return false;
+    };
+    auto& cardRect = *card.object().getComponent<ui::RectTransform>();
+    cardRect.sizeDelta = {84, 53};
+    rt.frame();
+    ASSERT_TRUE(drawnWhenDue());
+    EXPECT_EQ(renderer->lastFrame().pixels, 240u * 160u) << "the first such frame is whole";
+
+    for (glm::vec2 size : {glm::vec2(90, 56), glm::vec2(80, 50), glm::vec2(72, 45)}) {
+        SCOPED_TRACE(testing::Message() << "card " << size.x << "x" << size.y);
+        cardRect.sizeDelta = size;
+        rt.frame();
+        ASSERT_TRUE(drawnWhenDue());
+        EXPECT_LT(renderer->lastFrame().pixels, 240u * 160u / 3);
+        ASSERT_EQ(renderer->screenshot(shotPath("part")), "");
+        renderer->draw(rt, {240, 160});
+        EXPECT_EQ(renderer->lastFrame().pixels, 240u * 160u);
+        ASSERT_EQ(renderer->screenshot(shotPath("whole")), "");
+        const auto part = picture(shotPath("part"));
+        ASSERT_FALSE(part.empty());
+        EXPECT_TRUE(part == picture(shotPath("whole")));
+    }
+}
+
+// A software rasteriser draws a menu whose interface alone moves at most 15 times a second,
+// fewer when much of the window changes; the last step of a move still shows once its time
+// comes, and a moving 3D scene draws every frame.
+TEST_F(GlRendererTest, AnInterfaceThatAloneMovesIsDrawnAtAPaceItsSizeAllows) {
+    if (!softwareRasteriser(*renderer)) GTEST_SKIP() << "a hardware driver draws every frame";
+    struct Case {
+        const char* name;
+        glm::ivec2 frame;
+        int most;  // frames drawn in 300 ms
+    };
+    for (const Case& c : {Case{"a small frame: 15 a second", {200, 120}, 6},
+                          Case{"a whole large frame: 8 a second", {1280, 720}, 4}}) {
+        SCOPED_TRACE(c.name);
+        Runtime menu;
+        SceneObject& canvas = menu.createObject("Canvas");
+        canvas.addComponent<ui::Canvas>().referenceResolution = glm::vec2(c.frame);
+        ui::Image& fade = image(menu, canvas, "Fade", {0, 0}, glm::vec2(c.frame), {0, 0, 0, 0.5f});
+        drawFrames(menu, c.frame);
+        auto step = [&] {
+            fade.color.a = fade.color.a > 0.5f ? 0.3f : 0.7f;
+            menu.frame();
+            return renderer->drawIfChanged(menu, c.frame);
+        };
+        int drawn = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) drawn += step();
+        EXPECT_GE(drawn, 1);
+        EXPECT_LE(drawn, c.most);
+
+        while (!step()) {
+        }
+        EXPECT_FALSE(step()) << "too soon after the last";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(renderer->drawIfChanged(menu, c.frame)) << "the step that came between frames";
+        EXPECT_FALSE(renderer->drawIfChanged(menu, c.frame));
+    }
+
+    camera(rt, {0, 2.5f, -6}, {0, 0.6f, 0});
+    Transform& box = mesh(rt, "Box", MeshKind::Box, {0, 0.6f, 0}, glm::vec3(1.2f), {"barrier"})
+                         .object()
+                         .transform();
+    drawFrames(rt, {64, 48});
+    int drawn = 0;
+    for (int i = 0; i < 10; ++i) {
+        box.localPosition.x += 0.05f;
+        rt.frame();
+        drawn += renderer->drawIfChanged(rt, {64, 48});
+    }
+    EXPECT_EQ(drawn, 10);
+}
+
 // A sprite that is not there is a note; one that is there but damaged is an error naming the
 // file. Either way a plain panel is drawn.
 TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
-    const fs::path assets = fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
+    const fs::path assets =
+        fs::temp_directory_path() / ("dunecrest-sprites-" + std::to_string(::getpid()));
     fs::create_directories(assets / "sprites");
     std::ofstream(assets / "sprites" / "damaged.png") << "\x89PNG\r\n\x1a\nnot really";
     renderer = std::make_unique<render::gl::GlRenderer>(window, assets);
@@ -151,9 +264,11 @@ TEST_F(GlRendererTest, ADamagedSpriteIsAnErrorNamingTheFile) {
     fs::remove_all(assets);
     size_t damaged = 0, missing = 0;
     for (const auto& line : log.lines()) {
-        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos && line.level == LogLevel::Error)
+        if (line.text.find("damaged.png: cannot be read as a PNG") != std::string::npos &&
+            line.level == LogLevel::Error)
             ++damaged;
-        if (line.text.find("missing.png: no such sprite") != std::string::npos && line.level == LogLevel::Info)
+        if (line.text.find("missing.png: no such sprite") != std::string::npos &&
+            line.level == LogLevel::Info)
             ++missing;
     }
     EXPECT_EQ(damaged, 1u);
@@ -330,10 +445,10 @@ TEST_F(GlRendererTest, TheFocusRingFramesTheFocusedWidget) {
         std::string out;
         for (int x = 68; x < 82 && px; ++x) {
             const unsigned char* p = px + 3 * ((h / 2) * w + x);
-            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'   // bright
-                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'   // dark
-                   : p[2] > 150                           ? 'W'   // the widget
-                                                          : '.';  // the paper
+            out += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 'B'  // bright
+                   : p[0] < 60 && p[1] < 60 && p[2] < 60  ? 'D'  // dark
+                   : p[2] > 150                           ? 'W'  // the widget
+                                                          : '.';                           // the paper
         }
         stbi_image_free(px);
         return out;

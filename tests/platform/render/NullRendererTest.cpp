@@ -266,7 +266,8 @@ TEST_F(NullRendererTest, BlobShadowsFollowTheGroundProbe) {
 // A frame that would come out like the one before is not drawn again; any change that shows is.
 TEST_F(NullRendererTest, DrawsAgainOnlyWhenTheFrameWouldLookDifferent) {
     MeshRenderer& box = mesh("Box", MeshKind::Box);
-    auto& field = mesh("Terrain", MeshKind::Collider).object().addComponent<physics::HeightfieldCollider>();
+    auto& field =
+        mesh("Terrain", MeshKind::Collider).object().addComponent<physics::HeightfieldCollider>();
     field.columns = 3;
     field.rows = 4;
     field.heights.assign(12, 0.0f);

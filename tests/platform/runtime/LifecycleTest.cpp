@@ -85,7 +85,8 @@ TEST_F(Lifecycle, DestroyIsDeferredButTheObjectLeavesEveryLookupAtOnce) {
     EXPECT_EQ(rt.findObjectOfType<Probe>()->label(), "B");
     EXPECT_TRUE(take().empty()) << "hooks run at the end of the frame";
     rt.frame();
-    EXPECT_EQ(take(), (Lines{"B:update", "B:late", "A:disable", "Kid:disable", "A:destroy", "Kid:destroy"}));
+    EXPECT_EQ(take(), (Lines{"B:update", "B:late", "A:disable", "Kid:disable", "A:destroy",
+                             "Kid:destroy"}));
     EXPECT_EQ(rt.activeScene().rootCount(), 1u);
 }
 
@@ -214,13 +215,14 @@ TEST_F(Lifecycle, FrameOrderRunsInputPhysicsStartsUpdatesRoutinesLateRenderEndOf
     rt.frame();  // starts the routines; they first resume next frame
     take();
     rt.frame();
-    EXPECT_EQ(take(), (Lines{"input", "fixed", "A:trigger", "A:update", "systems", "routine", "A:late",
-                             "render", "endOfFrame"}));
+    EXPECT_EQ(take(), (Lines{"input", "fixed", "A:trigger", "A:update", "systems", "routine",
+                             "A:late", "render", "endOfFrame"}));
     o.setActive(false);
     take();
     rt.frame();
     auto lines = take();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "A:trigger"), 0) << "inactive objects get no triggers";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "A:trigger"), 0)
+        << "inactive objects get no triggers";
     rt.removeSystem(stepper);
 }
 
@@ -236,7 +238,8 @@ public:
 
 TEST_F(Lifecycle, WhatDestroyHooksCreateDuringASceneChangeGoesWithTheOldScene) {
     ComponentRegistry::instance().add<Litterer>("Litterer");
-    rt.scenes().addSceneText("Messy", R"({"objects": [{"name": "M", "components": [{"type": "Litterer"}]}]})");
+    rt.scenes().addSceneText(
+        "Messy", R"({"objects": [{"name": "M", "components": [{"type": "Litterer"}]}]})");
     rt.scenes().addSceneText("Clean", R"({"objects": [{"name": "C"}]})");
     ASSERT_TRUE(rt.scenes().loadNow("Messy"));
     rt.frame();
@@ -254,15 +257,16 @@ TEST_F(Lifecycle, SceneChangeDestroysTheOldSceneButKeepsSurvivors) {
     rt.scenes().addSceneText("One", R"({"objects": [
         {"name": "Keeper", "survivesLoad": true, "components": [{"type": "Probe"}]},
         {"name": "Old", "components": [{"type": "Probe"}]}]})");
-    rt.scenes().addSceneText("Two", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})");
+    rt.scenes().addSceneText(
+        "Two", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})");
     ASSERT_TRUE(rt.scenes().loadNow("One"));
     rt.frame();
     take();
     rt.scenes().loadScene("Two");
     EXPECT_NE(rt.find("Old"), nullptr) << "the load waits for the end of the frame";
     rt.frame();
-    EXPECT_EQ(take(), (Lines{"Keeper:update", "Old:update", "Keeper:late", "Old:late", "Old:disable",
-                             "Old:destroy", "New:create", "New:enable"}));
+    EXPECT_EQ(take(), (Lines{"Keeper:update", "Old:update", "Keeper:late", "Old:late",
+                             "Old:disable", "Old:destroy", "New:create", "New:enable"}));
     EXPECT_EQ(rt.find("Old"), nullptr);
     EXPECT_NE(rt.find("Keeper"), nullptr);
     EXPECT_EQ(rt.scenes().activeSceneName(), "Two");

@@ -43,13 +43,14 @@ TEST_P(WholeNumber, IsTheWholeTextOrNothingAsInAScene) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WholeNumber,
-    ::testing::Values(Case{"Plain", "42", 42}, Case{"Negative", "-7", -7}, Case{"Zero", "0", 0},
-                      Case{"Largest", "2147483647", 2147483647.0}, Case{"Smallest", "-2147483648", -2147483648.0},
-                      Case{"TooLarge", "2147483648", std::nullopt}, Case{"Empty", "", std::nullopt},
-                      Case{"LeadingSpace", " 5", std::nullopt}, Case{"TrailingSpace", "5 ", std::nullopt},
-                      Case{"PlusSign", "+5", std::nullopt}, Case{"Fraction", "1.5", std::nullopt},
-                      Case{"WholeFraction", "3.0", std::nullopt}, Case{"Hex", "0x10", std::nullopt},
-                      Case{"TrailingText", "12abc", std::nullopt}, Case{"Exponent", "1e3", std::nullopt}),
+    ::testing::Values(
+        Case{"Plain", "42", 42}, Case{"Negative", "-7", -7}, Case{"Zero", "0", 0},
+        Case{"Largest", "2147483647", 2147483647.0}, Case{"Smallest", "-2147483648", -2147483648.0},
+        Case{"TooLarge", "2147483648", std::nullopt}, Case{"Empty", "", std::nullopt},
+        Case{"LeadingSpace", " 5", std::nullopt}, Case{"TrailingSpace", "5 ", std::nullopt},
+        Case{"PlusSign", "+5", std::nullopt}, Case{"Fraction", "1.5", std::nullopt},
+        Case{"WholeFraction", "3.0", std::nullopt}, Case{"Hex", "0x10", std::nullopt},
+        Case{"TrailingText", "12abc", std::nullopt}, Case{"Exponent", "1e3", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FloatNumber : public ::testing::TestWithParam<Case> {};
@@ -67,15 +68,16 @@ TEST_P(FloatNumber, IsTheWholeTextFiniteAndInRangeAsInAScene) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FloatNumber,
-    ::testing::Values(Case{"Plain", "0.5", 0.5}, Case{"Negative", "-2.25", -2.25}, Case{"Whole", "3", 3},
-                      Case{"NoLeadingDigit", ".5", 0.5}, Case{"Exponent", "1e3", 1000},
-                      Case{"NegativeZero", "-0", 0}, Case{"NaN", "nan", std::nullopt},
-                      Case{"Infinity", "inf", std::nullopt}, Case{"NegativeInfinity", "-infinity", std::nullopt},
-                      Case{"LeadingSpace", " 0.5", std::nullopt}, Case{"TrailingSpace", "0.5 ", std::nullopt},
-                      Case{"PlusSign", "+0.5", std::nullopt}, Case{"TrailingText", "3.5abc", std::nullopt},
-                      Case{"HalfAnExponent", "1e", std::nullopt}, Case{"Hex", "0x1p3", std::nullopt},
-                      Case{"Empty", "", std::nullopt}, Case{"BeyondAFloat", "1e39", std::nullopt},
-                      Case{"BelowAFloat", "1e-50", std::nullopt}),
+    ::testing::Values(
+        Case{"Plain", "0.5", 0.5}, Case{"Negative", "-2.25", -2.25}, Case{"Whole", "3", 3},
+        Case{"NoLeadingDigit", ".5", 0.5}, Case{"Exponent", "1e3", 1000},
+        Case{"NegativeZero", "-0", 0}, Case{"NaN", "nan", std::nullopt},
+        Case{"Infinity", "inf", std::nullopt}, Case{"NegativeInfinity", "-infinity", std::nullopt},
+        Case{"LeadingSpace", " 0.5", std::nullopt}, Case{"TrailingSpace", "0.5 ", std::nullopt},
+        Case{"PlusSign", "+0.5", std::nullopt}, Case{"TrailingText", "3.5abc", std::nullopt},
+        Case{"HalfAnExponent", "1e", std::nullopt}, Case{"Hex", "0x1p3", std::nullopt},
+        Case{"Empty", "", std::nullopt}, Case{"BeyondAFloat", "1e39", std::nullopt},
+        Case{"BelowAFloat", "1e-50", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The wider types take what an int or a float cannot hold, and no more.

@@ -62,10 +62,22 @@ public:
     platform::SceneObject* lastObject = nullptr;
 
     void Ping() { ++calls; }
-    void SetCount(int v) { lastInt = v; ++calls; }
-    void SetSpeed(float v) { lastFloat = v; ++calls; }
-    void SetLabel(const std::string& v) { lastString = v; ++calls; }
-    void Take(platform::SceneObject* o) { lastObject = o; ++calls; }
+    void SetCount(int v) {
+        lastInt = v;
+        ++calls;
+    }
+    void SetSpeed(float v) {
+        lastFloat = v;
+        ++calls;
+    }
+    void SetLabel(const std::string& v) {
+        lastString = v;
+        ++calls;
+    }
+    void Take(platform::SceneObject* o) {
+        lastObject = o;
+        ++calls;
+    }
     void Click() { platform::invokeAll(onClick); }
 
     static void describe(platform::Schema<Kitchen>& s) {

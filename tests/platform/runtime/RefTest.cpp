@@ -23,7 +23,8 @@ public:
     std::vector<int> got;
     std::string heap = std::string(64, 'x');  // ASan sees any read of freed memory here
     void ask(LateCaller& caller) {
-        caller.later(guarded(this, [](Receiver& self, int v) { self.got.push_back(v + int(self.heap.size())); }));
+        caller.later(guarded(
+            this, [](Receiver& self, int v) { self.got.push_back(v + int(self.heap.size())); }));
     }
 };
 
@@ -46,7 +47,8 @@ TEST(Refs, ReadEmptyOnceTheTargetIsDestroyed) {
 TEST(Refs, GuardedCallbackIsANoOpAfterItsReceiversSceneWasUnloaded) {
     ComponentRegistry::instance().add<Receiver>("Receiver");
     Runtime rt;
-    rt.scenes().addSceneText("Menu", R"({"objects": [{"name": "R", "components": [{"type": "Receiver"}]}]})");
+    rt.scenes().addSceneText(
+        "Menu", R"({"objects": [{"name": "R", "components": [{"type": "Receiver"}]}]})");
     rt.scenes().addSceneText("Other", R"({"objects": []})");
     ASSERT_TRUE(rt.scenes().loadNow("Menu"));
     LateCaller caller;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Log.h"
 #include "Probe.h"
+#include "platform/runtime/Log.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneFile.h"
-#include "Probe.h"
 
 using namespace platform;
 using testing_runtime::Kitchen;
@@ -18,8 +18,10 @@ Json makeRow(const Json& request, const std::filesystem::path&, std::string& err
     }
     Json row = Json::array();
     for (int i = 0; i < count; ++i)
-        row.push_back({{"name", "Item" + std::to_string(i)},
-                       {"components", {{{"type", "Kitchen"}, {"fields", {{"count", i}, {"target", "#owner"}}}}}}});
+        row.push_back(
+            {{"name", "Item" + std::to_string(i)},
+             {"components",
+              {{{"type", "Kitchen"}, {"fields", {{"count", i}, {"target", "#owner"}}}}}}});
     return row;
 }
 
@@ -123,7 +125,8 @@ TEST_P(BadScenes, AreRefusedWithOneMessageNamingFileObjectAndField) {
     ASSERT_EQ(r.issues.size(), 1u) << r.report();
     std::string text = r.issues[0].text();
     EXPECT_EQ(text.rfind("bad.json", 0), 0u) << text;
-    for (const auto& e : c.expected) EXPECT_NE(text.find(e), std::string::npos) << "missing '" << e << "' in: " << text;
+    for (const auto& e : c.expected)
+        EXPECT_NE(text.find(e), std::string::npos) << "missing '" << e << "' in: " << text;
 }
 
 std::string deepObjects(int depth) {
@@ -138,32 +141,97 @@ const std::string kDeepJson = std::string(100000, '[') + std::string(100000, ']'
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenes,
     ::testing::Values(
-        BadCase{"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Kitchn"}]}]}]})", {"A/B", "Kitchn", "unknown component type"}},
-        BadCase{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"cuont": 1}}]}]})", {": A:", "Kitchen.cuont", "unknown field"}},
-        BadCase{"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"label": 3}}]}]})", {"Kitchen.label", "expected a string", "number 3"}},
-        BadCase{"number with trailing text", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"speed": "3.5abc"}}]}]})", {"Kitchen.speed", "3.5abc"}},
-        BadCase{"fraction for an int", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"count": 3.5}}]}]})", {"Kitchen.count", "whole number"}},
-        BadCase{"int out of range", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"count": 4294967296}}]}]})", {"Kitchen.count", "does not fit"}},
-        BadCase{"bad enum name", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"mode": "Jungle"}}]}]})", {"Kitchen.mode", "Desert, Snow"}},
-        BadCase{"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "#nowhere"}}]}]})", {": A:", "Kitchen.target", "#nowhere", "names no object"}},
-        BadCase{"reference to an object without the component", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"other": "B"}}]}, {"name": "B"}]})", {"Kitchen.other", "has no component"}},
-        BadCase{"duplicate id", R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})", {": B:", "duplicate id", "also on A"}},
-        BadCase{"unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "A", "call": "Kitchen.Pong"}]}}]}]})", {"Kitchen.onClick", "no operation \"Pong\""}},
-        BadCase{"argument of the wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "A", "call": "Kitchen.SetCount", "arg": "four"}]}}]}]})", {"Kitchen.onClick", "whole number"}},
-        BadCase{"call target without the component", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "B", "call": "Kitchen.Ping"}]}}]}, {"name": "B"}]})", {"Kitchen.onClick", "has no component Kitchen"}},
-        BadCase{"asset name escaping the data folder", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"sprite": "../../etc/passwd"}}]}]})", {"Kitchen.sprite", "not a valid asset name"}},
-        BadCase{"unknown object key", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", {": A:", "positon", "unknown key"}},
-        BadCase{"object without a name", R"({"objects": [{"name": "A", "children": [{"components": []}]}]})", {": A:", "needs a \"name\""}},
+        BadCase{
+            "unknown component",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Kitchn"}]}]}]})",
+            {"A/B", "Kitchn", "unknown component type"}},
+        BadCase{
+            "unknown field",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"cuont": 1}}]}]})",
+            {": A:", "Kitchen.cuont", "unknown field"}},
+        BadCase{
+            "wrong kind",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"label": 3}}]}]})",
+            {"Kitchen.label", "expected a string", "number 3"}},
+        BadCase{
+            "number with trailing text",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"speed": "3.5abc"}}]}]})",
+            {"Kitchen.speed", "3.5abc"}},
+        BadCase{
+            "fraction for an int",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"count": 3.5}}]}]})",
+            {"Kitchen.count", "whole number"}},
+        BadCase{
+            "int out of range",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"count": 4294967296}}]}]})",
+            {"Kitchen.count", "does not fit"}},
+        BadCase{
+            "bad enum name",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"mode": "Jungle"}}]}]})",
+            {"Kitchen.mode", "Desert, Snow"}},
+        BadCase{
+            "dangling reference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "#nowhere"}}]}]})",
+            {": A:", "Kitchen.target", "#nowhere", "names no object"}},
+        BadCase{
+            "reference to an object without the component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"other": "B"}}]}, {"name": "B"}]})",
+            {"Kitchen.other", "has no component"}},
+        BadCase{"duplicate id",
+                R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})",
+                {": B:", "duplicate id", "also on A"}},
+        BadCase{
+            "unknown operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "A", "call": "Kitchen.Pong"}]}}]}]})",
+            {"Kitchen.onClick", "no operation \"Pong\""}},
+        BadCase{
+            "argument of the wrong kind",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "A", "call": "Kitchen.SetCount", "arg": "four"}]}}]}]})",
+            {"Kitchen.onClick", "whole number"}},
+        BadCase{
+            "call target without the component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"onClick": [{"target": "B", "call": "Kitchen.Ping"}]}}]}, {"name": "B"}]})",
+            {"Kitchen.onClick", "has no component Kitchen"}},
+        BadCase{
+            "asset name escaping the data folder",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"sprite": "../../etc/passwd"}}]}]})",
+            {"Kitchen.sprite", "not a valid asset name"}},
+        BadCase{"unknown object key",
+                R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+                {": A:", "positon", "unknown key"}},
+        BadCase{"object without a name",
+                R"({"objects": [{"name": "A", "children": [{"components": []}]}]})",
+                {": A:", "needs a \"name\""}},
         BadCase{"objects nested too deep", kDeepObjects.c_str(), {"deeper than 64"}},
         BadCase{"JSON nested too deep", kDeepJson.c_str(), {"deeper than 256"}},
-        BadCase{"number beyond double range", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", {"not valid JSON"}},
-        BadCase{"colour with signs", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"tint": "#-1-1-1"}}]}]})", {"Kitchen.tint", "#rrggbb"}},
-        BadCase{"path with an empty segment", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "A/"}}]}]})", {"Kitchen.target", "names no object"}},
-        BadCase{"unknown key in a struct", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jar": []}]}}]}]})", {"Kitchen.shelves", "unknown key \"jar\"", "jars, size"}},
-        BadCase{"dangling reference in a struct", R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jars": ["#gone"]}]}}]}]})", {"Kitchen.shelves", "#gone"}},
-        BadCase{"unknown generator", R"({"objects": [{"name": "A", "children": [{"generate": "Nothing"}]}]})", {": A:", "generate", "Nothing"}},
-        BadCase{"generator error", R"({"objects": [{"generate": "Row", "count": -1}]})", {"generate", "count must be 0 or more"}},
-        BadCase{"syntax error", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", {"line 3", "not valid JSON"}}),
+        BadCase{"number beyond double range",
+                R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                {"not valid JSON"}},
+        BadCase{
+            "colour with signs",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"tint": "#-1-1-1"}}]}]})",
+            {"Kitchen.tint", "#rrggbb"}},
+        BadCase{
+            "path with an empty segment",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"target": "A/"}}]}]})",
+            {"Kitchen.target", "names no object"}},
+        BadCase{
+            "unknown key in a struct",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jar": []}]}}]}]})",
+            {"Kitchen.shelves", "unknown key \"jar\"", "jars, size"}},
+        BadCase{
+            "dangling reference in a struct",
+            R"({"objects": [{"name": "A", "components": [{"type": "Kitchen", "fields": {"shelves": [{"jars": ["#gone"]}]}}]}]})",
+            {"Kitchen.shelves", "#gone"}},
+        BadCase{"unknown generator",
+                R"({"objects": [{"name": "A", "children": [{"generate": "Nothing"}]}]})",
+                {": A:", "generate", "Nothing"}},
+        BadCase{"generator error",
+                R"({"objects": [{"generate": "Row", "count": -1}]})",
+                {"generate", "count must be 0 or more"}},
+        BadCase{"syntax error",
+                "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
+                {"line 3", "not valid JSON"}}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)

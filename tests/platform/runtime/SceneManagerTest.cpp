@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Log.h"
 #include "Probe.h"
+#include "platform/runtime/Log.h"
 
 using namespace platform;
 using testing_runtime::Probe;
@@ -17,9 +17,12 @@ protected:
     void SetUp() override {
         testing_runtime::registerTestComponents();
         Probe::journal().clear();
-        rt.scenes().addSceneText("Menu", R"({"objects": [{"name": "MenuRoot", "components": [{"type": "Probe"}]}]})");
-        rt.scenes().addSceneText("Level", R"({"objects": [{"name": "LevelRoot", "components": [{"type": "Probe"}]}]})");
-        rt.scenes().addSceneText("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Missing"}]}]})");
+        rt.scenes().addSceneText(
+            "Menu", R"({"objects": [{"name": "MenuRoot", "components": [{"type": "Probe"}]}]})");
+        rt.scenes().addSceneText(
+            "Level", R"({"objects": [{"name": "LevelRoot", "components": [{"type": "Probe"}]}]})");
+        rt.scenes().addSceneText(
+            "Broken", R"({"objects": [{"name": "X", "components": [{"type": "Missing"}]}]})");
         ASSERT_TRUE(rt.scenes().loadNow("Menu"));
     }
     void waitBuilt(const AsyncSceneLoad& load) {

@@ -205,7 +205,8 @@ TYPED_TEST(StoreContract, SnapshotHoldsEveryKeyAsReadsGiveIt) {
     s.setInt("coins", 300);
     s.setFloat("coins", 2.5f);  // the last write decides the kind
     s.setString("name", "Ayla");
-    const ValueMap expected{{"coins", StoredValue(2.5f)}, {"name", StoredValue(std::string("Ayla"))}};
+    const ValueMap expected{{"coins", StoredValue(2.5f)},
+                            {"name", StoredValue(std::string("Ayla"))}};
     EXPECT_EQ(s.snapshot(), expected);
     this->reopen();
     EXPECT_EQ(this->store->snapshot(), expected);

@@ -134,7 +134,8 @@ TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceLayoutOnScreen) {
     RectTransform& left = add(root, {0, 1}, {0, 1}, {0, 1}, {30, -20}, {280, 64});
     RectTransform& middle = add(root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {240, 72});
     RectTransform& right = add(root, {1, 1}, {1, 1}, {1, 1}, {-30, -20}, {300, 80});
-    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280), glm::vec2(800, 600), glm::vec2(2560, 1080)}) {
+    for (glm::vec2 screen :
+         {glm::vec2(1280, 720), glm::vec2(720, 1280), glm::vec2(800, 600), glm::vec2(2560, 1080)}) {
         UiSettings::setScreenSize(screen);
         const std::string what = std::to_string(screen.x) + "x" + std::to_string(screen.y);
         EXPECT_NEAR(canvas.scaleFactor(), std::min(screen.x / 1280, screen.y / 720), 1e-5f) << what;

@@ -68,8 +68,8 @@ TEST_F(TouchControls, APedalIsHeldWhileTouchedEvenWithASecondFingerOnTheWheel) {
 TEST_F(TouchControls, TheWheelStopsAtFullLockAndSpringsBackWhenReleased) {
     events.pointerDown(1, {200, 320});
     events.pointerMove(1, {320, 200});
-    events.pointerMove(1, {200, 80});   // half a turn
-    events.pointerMove(1, {80, 200});   // on round to three quarters: past the lock
+    events.pointerMove(1, {200, 80});  // half a turn
+    events.pointerMove(1, {80, 200});  // on round to three quarters: past the lock
     EXPECT_FLOAT_EQ(wheel->angle(), 120);
     rt.frame();
     EXPECT_FLOAT_EQ(in.axis("SteerWheel"), 1);

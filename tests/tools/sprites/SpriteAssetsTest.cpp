@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <set>
@@ -152,8 +153,10 @@ TEST(AdCreativeSprites, EveryCreativeNamesArtDrawnAtItsPanelsSize) {
 // changed in code but not regenerated shows up here.
 TEST(MakeSprites, RunsWriteTheSameBytesAsEachOtherAndAsTheCommittedFiles) {
     TempDir first("a"), second("b");
+    // Side by side: one run takes a minute and a half on the sanitised build.
+    auto secondRun = std::async(std::launch::async, [&] { return runTool(second.path()); });
     ASSERT_EQ(runTool(first.path()), 0);
-    ASSERT_EQ(runTool(second.path()), 0);
+    ASSERT_EQ(secondRun.get(), 0);
     auto a = snapshot(first.path()), b = snapshot(second.path());
     auto committed = snapshot(kData / "sprites");
     EXPECT_EQ(a.size(), SpriteCatalog::recipes().size());
