@@ -184,7 +184,7 @@ bool UiPainter::init(const std::filesystem::path& assets) {
 }
 
 GLuint UiPainter::sprite(const std::string& name) {
-    return sprites_.get(name, draws_, [&] {
+    auto read = [&] {
         auto t = std::make_unique<Texture>();
         const std::filesystem::path file = assets_ / "sprites" / (name + ".png");
         int w = 0, h = 0, n = 0;
@@ -199,7 +199,8 @@ GLuint UiPainter::sprite(const std::string& name) {
                        "); drawing a plain panel in its place");
         }
         return t;
-    }).id;
+    };
+    return sprites_.get(name, draws_, read).id;
 }
 
 void UiPainter::quadsOf(const UiItem& item, std::vector<Quad>& out) const {
