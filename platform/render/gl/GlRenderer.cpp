@@ -756,7 +756,7 @@ bool GlRenderer::Impl::windowKeptLastFrame(glm::ivec2 pixels) {
     // A swap that hands back an older buffer shows the frame before: that differs from the
     // last one, which changed its interface.
     windowKeeps = readWindow(pixels) == beforeSwap ? Keeps::Yes : Keeps::No;
-    beforeSwap.clear();
+    std::vector<uint8_t>().swap(beforeSwap);  // a whole frame's bytes, needed once
     Log::info(std::string("renderer: the window ") +
               (windowKeeps == Keeps::Yes ? "keeps" : "does not keep") +
               " its frame after a swap; a menu whose interface alone moves " +
@@ -785,7 +785,7 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     // whether the next one finds it still there.
     const bool probe = part && windowKeeps == Keeps::Unknown && beforeSwap.empty();
     if (part && !windowKeptLastFrame(pixels)) part.reset();
-    if (!probe) beforeSwap.clear();
+    if (!probe) std::vector<uint8_t>().swap(beforeSwap);
     if (part) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(part->x, part->y, part->z, part->w);
