@@ -10,6 +10,7 @@
 #include "game/ads/WatchvideoDataManger.h"
 #include "game/balances/BalancePulse.h"
 #include "game/balances/GetScore.h"
+#include "game/balances/MoneyManagement.h"
 #include "game/balances/ScoreManager.h"
 #include "game/level/CLProgress.h"
 #include "game/level/CarTriger.h"
@@ -29,9 +30,6 @@
 #include "game/level/SuccessBanner.h"
 #include "game/level/UpdateScore.h"
 #include "game/level/coinhit.h"
-#include "game/menus/DailyReward.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/registerGarageComponents.h"
 #include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
@@ -55,7 +53,6 @@ void registerComponents() {
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
     registerMenuComponents();
-    registerGarageComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
     r.add<AdLoad>("AdLoad");
@@ -92,12 +89,10 @@ void registerComponents() {
     r.addGenerator("LevelZones", generateLevelZones);
     r.addGenerator("LevelVehicles", generateLevelVehicles);
 
-    // The main menu: its controller, the daily reward and the video offers.
-    r.add<MainMenu>("MainMenu");
-    r.add<DailyReward>("DailyReward");
     r.add<WatchvideoDataManger>("WatchvideoDataManger");
     r.add<IAPUI>("IAPUI");
     r.add<BalancePulse>("BalancePulse");
+    r.add<MoneyManagement>("MoneyManagement");
 }
 
 }  // namespace game

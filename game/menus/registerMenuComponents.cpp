@@ -1,15 +1,21 @@
 #include "registerMenuComponents.h"
 
 #include "CLManager.h"
+#include "DailyReward.h"
 #include "EnviormentTexture.h"
+#include "InAppCamera.h"
+#include "InAppPurchase.h"
+#include "MainMenu.h"
 #include "MusicOn.h"
 #include "RateUs.h"
 #include "SettingMusic.h"
 #include "SoudCheck.h"
 #include "TextureImplete.h"
+#include "Turntable.h"
 #include "bacButton.h"
 #include "buttonunlock.h"
 #include "changeTexture.h"
+#include "inappColorsSelection.h"
 #include "modeselectionNew.h"
 #include "platform/runtime/ComponentRegistry.h"
 
@@ -29,6 +35,12 @@ void registerMenuComponents() {
     r.add<CLManager>("CLManager");
     r.add<bacButton>("bacButton");
     r.add<buttonunlock>("buttonunlock");
+    r.add<MainMenu>("MainMenu");
+    r.add<DailyReward>("DailyReward");
+    r.add<InAppPurchase>("InAppPurchase");
+    r.add<InAppCamera>("InAppCamera");
+    r.add<inappColorsSelection>("inappColorsSelection");
+    r.add<Turntable>("Turntable");
 }
 
 }  // namespace game
