@@ -15,18 +15,6 @@
 
 namespace game {
 
-namespace {
-
-void settingBanner(bool shown) {
-    if (!AdManagement::instance) return;
-    if (shown)
-        AdManagement::instance->ShowSettingBanner();
-    else
-        AdManagement::instance->HideSettingBanner();
-}
-
-}  // namespace
-
 void MainMenu::describe(platform::Schema<MainMenu>& s) {
     s.field("MainCanvas", &MainMenu::MainCanvas)
         .field("ExitCanvas", &MainMenu::ExitCanvas)

@@ -7,10 +7,18 @@
 
 namespace game {
 
+void settingBanner(bool shown) {
+    if (!AdManagement::instance) return;
+    if (shown)
+        AdManagement::instance->ShowSettingBanner();
+    else
+        AdManagement::instance->HideSettingBanner();
+}
+
 void throughLoadingPanel(platform::Component& owner, std::function<void()> then, bool sceneShift) {
-    if (AdManagement::instance) AdManagement::instance->ShowSettingBanner();
+    settingBanner(true);
     auto completion = platform::guarded(&owner, [then = std::move(then)](platform::Component&) {
-        if (AdManagement::instance) AdManagement::instance->HideSettingBanner();
+        settingBanner(false);
         if (then) then();
     });
     if (AdLoad* panel = AdLoad::Instance())

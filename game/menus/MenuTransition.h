@@ -6,6 +6,9 @@
 
 namespace game {
 
+// The settings banner up or down; nothing when no ad service runs.
+void settingBanner(bool shown);
+
 // How the menus change screens: the settings banner goes up, the ad loading panel runs, and in
 // its completion the banner comes down and `then` runs. With `sceneShift` the panel stays up for
 // the next scene to close. Without a loading panel (a scene started on its own) `then` runs at
