@@ -179,7 +179,10 @@ void SoakBot::step() {
 
 void SoakBot::sceneStarted() {
     auto& rt = game_->runtime();
-    const std::string& name = rt.scenes().activeSceneName();
+    // A launch starts with fewer survivors than a return to the same scene from play, so the
+    // two are held to their own first loads.
+    const std::string name = rt.scenes().activeSceneName() + (atLaunch_ ? " at launch" : "");
+    atLaunch_ = false;
     auto count = [](Growth& g, size_t n) {
         if (g.loads++ == 0) g.first = n;
         g.last = n;
@@ -238,6 +241,7 @@ void SoakBot::loadStartScene() {
     const std::string scene =
         app::GameSettings::read(game_.assets() / "settings" / "game.json").startScene;
     note("load " + scene);
+    atLaunch_ = true;
     if (!game_->runtime().scenes().loadNow(scene))
         fail("the start scene " + scene + " did not load");
 }

@@ -119,6 +119,7 @@ private:
         int loads = 0;
     };
     std::map<std::string, Growth> survivors_, components_;
+    bool atLaunch_ = false;  // the next scene to start is the first of a launch
 
     // The summary.
     std::map<std::string, uint64_t> sceneFrames_;
