@@ -86,7 +86,7 @@ void registerComponents() {
     r.add<GetScore>("GetScore");
     r.add<UpdateScore>("UpdateScore");
     r.add<LevelVehicles>("LevelVehicles");
-    r.addGenerator("LevelZones", generateLevelZones);
+    r.addGenerator("LevelZones", generateLevelZones, playedZoneInput);
     r.addGenerator("LevelVehicles", generateLevelVehicles);
 
     r.add<WatchvideoDataManger>("WatchvideoDataManger");

@@ -8,6 +8,7 @@
 #include "Ground.h"
 #include "LevelManager.h"
 #include "LevelVehicles.h"
+#include "LevelZoneGenerator.h"
 #include "StartSplrits.h"
 #include "SuccecCamra.h"
 #include "game/ads/AdLoad.h"
@@ -175,6 +176,13 @@ int readMode() {
 
 }  // namespace
 
+platform::Json playedZoneInput() {
+    int mode = state::read(state::kSelectedMode);
+    if (mode != 0 && mode != 1) mode = 0;
+    return platform::Json{{"playedMode", mode},
+                          {"playedLevel", state::read(state::savedLevelKey(mode))}};
+}
+
 void GameManager::onStart() {
     auto& rt = Runtime::current();
     state::write(state::kTutorialValue, 1);
@@ -209,7 +217,7 @@ void GameManager::onStart() {
             platform::Log::warning("Saved level " + std::to_string(level) + " is outside mode " +
                                    std::to_string(Mode) + "'s " + std::to_string(zones) +
                                    " levels");
-            level = level < 0 ? 0 : zones - 1;
+            level = static_cast<int>(playedZone(level, static_cast<size_t>(zones)));
         }
         Level[static_cast<size_t>(Mode)] = level;
         if (SkipLevelBtn)

@@ -192,4 +192,8 @@ private:
     FailReason failReason_ = FailReason::None;
 };
 
+// The zone a load of the level will play, for the zone generator: the stored mode and that
+// mode's saved level, as onStart reads them.
+platform::Json playedZoneInput();
+
 }  // namespace game

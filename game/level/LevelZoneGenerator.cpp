@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -526,6 +527,12 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
 
 namespace {
 
+Json zoneShell(int mode, size_t k) {
+    return Json{{"id", "m" + std::to_string(mode) + "_level" + std::to_string(k)},
+                {"name", "Level" + twoDigits(k + 1)},
+                {"active", false}};
+}
+
 // The cores this process may run on (a container or taskset may allow fewer than the machine has).
 size_t usableCores() {
     cpu_set_t set;
@@ -568,13 +575,27 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
             return Json();
         }
     }
+    // A run plays one zone per load (every level change loads the scene again), so with the
+    // played zone known the others are left as empty shells: the list keeps its length and
+    // order, and the load holds one zone's roads instead of forty.
+    std::optional<size_t> played;
+    if (auto m = request.find("playedMode"), l = request.find("playedLevel");
+        m != request.end() && l != request.end()) {
+        if (!m->is_number_integer() || !l->is_number_integer()) {
+            error = "LevelZones: \"playedMode\" and \"playedLevel\" must be whole numbers";
+            return Json();
+        }
+        played = m->get<int>() == d->mode ? playedZone(l->get<int>(), d->levels.size())
+                                          : d->levels.size();
+    }
     // Zones share nothing, so they are built side by side; each lands in its own slot, which
     // keeps the output the same whatever the timing.
     std::vector<Json> built(d->levels.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < built.size() && !platform::stopRequested(); k = next++)
-            built[k] = generateLevelZone(*d, k, controller, ground);
+            built[k] = !played || *played == k ? generateLevelZone(*d, k, controller, ground)
+                                               : zoneShell(d->mode, k);
     };
     const size_t helpers = std::min<size_t>(usableCores(), 8) - 1;
     std::vector<std::thread> threads;
@@ -588,6 +609,11 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
     Json zones = reserved(built.size());
     for (Json& z : built) zones.push_back(std::move(z));
     return zones;
+}
+
+size_t playedZone(int storedLevel, size_t zones) {
+    if (zones == 0 || storedLevel < 0) return 0;
+    return std::min(static_cast<size_t>(storedLevel), zones - 1);
 }
 
 }  // namespace game

@@ -16,6 +16,11 @@ namespace game {
 platform::Json generateLevelZones(const platform::Json& request,
                                   const std::filesystem::path& dataRoot, std::string& error);
 
+// With "playedMode" and "playedLevel" in the request only that zone is built; the others are
+// empty inactive shells of the same id and name (GameManager's `playedZoneInput` gives both).
+// `playedZone` brings a stored level into range.
+size_t playedZone(int storedLevel, size_t zones);
+
 // One zone from a parsed description (`controller` and `ground` are reference texts).
 platform::Json generateLevelZone(const LevelDescription& description, size_t level,
                                  const std::string& controller, const std::string& ground);

@@ -35,8 +35,16 @@ std::unique_ptr<Component> ComponentRegistry::create(const TypeInfo& type) const
     return c;
 }
 
-void ComponentRegistry::addGenerator(std::string name, ObjectGenerator generator) {
+void ComponentRegistry::addGenerator(std::string name, ObjectGenerator generator,
+                                     GeneratorInput input) {
+    if (input) inputs_.emplace(name, std::move(input));
     generators_.emplace(std::move(name), std::move(generator));
+}
+
+Json ComponentRegistry::generatorInputs() const {
+    Json out = Json::object();
+    for (const auto& [name, input] : inputs_) out[name] = input();
+    return out;
 }
 
 const ObjectGenerator* ComponentRegistry::generator(std::string_view name) const {

@@ -34,6 +34,9 @@ struct TypeInfo {
 // loads the scene, so it may only read files (under `dataRoot`, the folder holding scenes/).
 using ObjectGenerator = std::function<Json(
     const Json& request, const std::filesystem::path& dataRoot, std::string& error)>;
+// What a generator needs of the running game (a stored choice, say): taken on the main thread
+// when a load starts and merged into each of its requests, since the generator may not ask.
+using GeneratorInput = std::function<Json()>;
 
 // The one table of component types (and object generators) that scene files may name.
 class ComponentRegistry {
@@ -57,8 +60,10 @@ public:
         return insert(std::move(info));
     }
 
-    void addGenerator(std::string name, ObjectGenerator generator);
+    void addGenerator(std::string name, ObjectGenerator generator, GeneratorInput input = {});
     const ObjectGenerator* generator(std::string_view name) const;
+    // Each generator's input as things stand, by generator name.
+    Json generatorInputs() const;
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const std::type_info& type) const;
@@ -71,6 +76,7 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
     std::map<std::string, ObjectGenerator, std::less<>> generators_;
+    std::map<std::string, GeneratorInput, std::less<>> inputs_;
 };
 
 }  // namespace platform

@@ -36,8 +36,12 @@ struct PendingReference {
 
 class Reader final : public FieldContext {
 public:
-    Reader(std::string file, SceneLoadResult& result, std::filesystem::path dataRoot)
-        : file_(std::move(file)), result_(result), dataRoot_(std::move(dataRoot)) {}
+    Reader(std::string file, SceneLoadResult& result, std::filesystem::path dataRoot,
+           const Json& generatorInputs)
+        : file_(std::move(file)),
+          result_(result),
+          dataRoot_(std::move(dataRoot)),
+          generatorInputs_(generatorInputs) {}
 
     void fail(std::string message) override {
         result_.issues.push_back({file_, path_, field_, std::move(message)});
@@ -105,7 +109,15 @@ private:
                 continue;
             }
             std::string error;
-            Json made = (*g)(entry, dataRoot_, error);
+            Json made;
+            if (auto in = generatorInputs_.find(gen->get<std::string>());
+                in != generatorInputs_.end() && in->is_object()) {
+                Json request = entry;
+                request.update(*in);
+                made = (*g)(request, dataRoot_, error);
+            } else {
+                made = (*g)(entry, dataRoot_, error);
+            }
             if (!error.empty() || !made.is_array()) {
                 fail(error.empty() ? "the generator made no list of objects" : error);
                 continue;
@@ -287,6 +299,7 @@ private:
     std::string file_;
     SceneLoadResult& result_;
     std::filesystem::path dataRoot_;
+    const Json& generatorInputs_;
     std::string path_;
     std::string field_;
     std::vector<PendingReference> pending_;
@@ -311,7 +324,8 @@ struct TooDeep {};
 }  // namespace
 
 SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view text,
-                                 const std::filesystem::path& dataRoot) {
+                                 const std::filesystem::path& dataRoot,
+                                 const Json& generatorInputs) {
     SceneLoadResult result;
     Json doc;
     try {
@@ -344,7 +358,7 @@ SceneLoadResult SceneFile::parse(std::string_view fileName, std::string_view tex
     if (auto n = doc.find("name"); doc.is_object() && n != doc.end() && n->is_string())
         name = n->get<std::string>();
     auto scene = std::make_unique<Scene>(name);
-    Reader reader{std::string(fileName), result, dataRoot};
+    Reader reader{std::string(fileName), result, dataRoot, generatorInputs};
     reader.readFile(doc, *scene);
     if (result.issues.empty()) result.scene = std::move(scene);
     return result;

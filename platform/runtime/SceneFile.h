@@ -48,9 +48,11 @@ public:
     static constexpr int kMaxObjectDepth = 64;
     static constexpr int kMaxJsonDepth = 256;
 
-    // `dataRoot` is the folder that holds scenes/ and whatever object generators read.
+    // `dataRoot` is the folder that holds scenes/ and whatever object generators read;
+    // `generatorInputs` (by generator name) is merged into that generator's requests.
     static SceneLoadResult parse(std::string_view fileName, std::string_view text,
-                                 const std::filesystem::path& dataRoot = {});
+                                 const std::filesystem::path& dataRoot = {},
+                                 const Json& generatorInputs = Json::object());
     static SceneLoadResult load(const std::filesystem::path& path);
 
     // The live tree as JSON (the automation script's dump and --dump-scene).

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ComponentRegistry.h"
 #include "Log.h"
 #include "Runtime.h"
 #include "SceneFile.h"
@@ -41,6 +42,7 @@ bool SceneManager::isValidName(std::string_view name) {
 SceneManager::Source SceneManager::locate(const std::string& name) const {
     Source s;
     s.dataRoot = directory_.parent_path();
+    s.generatorInputs = ComponentRegistry::instance().generatorInputs();
     if (auto it = texts_.find(name); it != texts_.end())
         s.text = it->second;
     else if (isValidName(name))
@@ -70,7 +72,7 @@ std::unique_ptr<SceneLoadResult> SceneManager::read(const std::string& name, con
         text = ss.str();
     }
     progress(0.3f);
-    *result = SceneFile::parse(fileName, text, source.dataRoot);
+    *result = SceneFile::parse(fileName, text, source.dataRoot, source.generatorInputs);
     progress(0.9f);
     return result;
 }

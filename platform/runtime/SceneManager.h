@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "Schema.h"
+
 namespace platform {
 
 class Runtime;
@@ -72,6 +74,7 @@ private:
         std::optional<std::string> text;  // a scene given in code
         std::filesystem::path file;       // else its file; empty for an invalid name
         std::filesystem::path dataRoot;   // what object generators read from
+        Json generatorInputs;             // taken when the load starts, on the main thread
     };
     Source locate(const std::string& name) const;
     static std::unique_ptr<SceneLoadResult> read(const std::string& name, const Source& source,

@@ -172,8 +172,12 @@ TEST(LevelZoneGenerator, BadRequestsNameTheFileAndThePlace) {
     outside["source"] = "../../etc/passwd";
     Json absolute = request(0);
     absolute["source"] = "/etc/passwd";
+    Json playedText = request(0);
+    playedText["playedMode"] = 0;
+    playedText["playedLevel"] = "3";
     for (const Case& c :
          {Case{wrongMode, {"desert.json", "mode 1"}},
+          Case{playedText, {"LevelZones", "playedLevel"}},
           Case{missing, {"nope.json", "cannot be read"}}, Case{noSource, {"LevelZones", "source"}},
           Case{outside, {"../../etc/passwd", "not a file under the data folder"}},
           Case{absolute, {"/etc/passwd", "not a file under the data folder"}}}) {
@@ -182,6 +186,39 @@ TEST(LevelZoneGenerator, BadRequestsNameTheFileAndThePlace) {
         EXPECT_TRUE(out.is_null());
         for (const std::string& e : c.expected)
             EXPECT_NE(error.find(e), std::string::npos) << error;
+    }
+}
+
+// A load plays one zone: that one is built whole, exactly as without the hint, and every other
+// keeps its place, id and name as an empty shell.
+TEST(LevelZoneGenerator, BuildsOnlyThePlayedZoneWhenTold) {
+    struct Case {
+        const char* name;
+        int requestMode, playedMode, playedLevel;
+        int built;  // -1: none
+    };
+    std::string error;
+    const Json all = game::generateLevelZones(request(0), kData, error);
+    ASSERT_EQ(error, "");
+    for (const Case& c :
+         {Case{"a level of this mode", 0, 0, 7, 7}, Case{"beyond the last level", 0, 0, 99, 19},
+          Case{"below the first", 0, 0, -4, 0}, Case{"the other mode's level", 0, 1, 7, -1}}) {
+        SCOPED_TRACE(c.name);
+        Json r = request(c.requestMode);
+        r["playedMode"] = c.playedMode;
+        r["playedLevel"] = c.playedLevel;
+        const Json zones = game::generateLevelZones(r, kData, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(zones.size(), all.size());
+        for (size_t k = 0; k < zones.size(); ++k) {
+            EXPECT_EQ(zones[k]["id"], all[k]["id"]);
+            EXPECT_EQ(zones[k]["name"], all[k]["name"]);
+            EXPECT_EQ(zones[k]["active"], false);
+            if (static_cast<int>(k) == c.built)
+                EXPECT_EQ(zones[k], all[k]);
+            else
+                EXPECT_FALSE(zones[k].contains("children")) << k;
+        }
     }
 }
 

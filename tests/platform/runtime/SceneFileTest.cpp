@@ -267,6 +267,29 @@ TEST_F(SceneFiles, GeneratedObjectsTakePartInReferencesAndStructsHoldTheirFields
     EXPECT_EQ(copied[0].jars[0].get(), copy->child(2));
 }
 
+// A generator's input is taken when the load starts, on the loading thread's behalf, and
+// stands beside the request's own fields.
+int rowInput = 2;  // the registry outlives the test: its input may not point into one
+
+TEST_F(SceneFiles, GeneratorsGetTheirInputAsTheLoadStarts) {
+    ComponentRegistry::instance().addGenerator("CountedRow", makeRow, [] {
+        return Json{{"count", rowInput}};
+    });
+    Runtime rt;
+    rt.scenes().addSceneText("Gen", R"({"objects": [{"id": "owner", "name": "Owner",
+        "children": [{"generate": "CountedRow", "count": 9}]}]})");
+    ASSERT_TRUE(rt.scenes().loadNow("Gen"));
+    EXPECT_EQ(rt.find("Owner")->childCount(), 2u);
+
+    rowInput = 4;
+    rt.scenes().setWaitForBackgroundLoads(true);
+    auto load = rt.scenes().loadSceneAsync("Gen");
+    rowInput = 1;  // after the start: this load does not see it
+    rt.scenes().endOfFrame();
+    ASSERT_TRUE(load->isDone());
+    EXPECT_EQ(rt.find("Owner")->childCount(), 4u);
+}
+
 TEST_F(SceneFiles, ReportsEveryIssueOfAFileAndLoadsNothing) {
     Runtime rt;
     rt.scenes().addSceneText("Two", R"({"objects": [
