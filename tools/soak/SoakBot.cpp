@@ -8,6 +8,7 @@
 #include "game/balances/ScoreManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelDescription.h"
+#include "game/level/LevelZoneGenerator.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -190,7 +191,7 @@ void SoakBot::sceneStarted() {
         if (g.loads <= kSettleLoads) g.settled = g.max;
     };
     count(survivors_[name], rt.persistentScene().rootCount());
-    count(components_[name], rt.liveComponentCount());
+    count(components_[name], rt.liveComponentCount() - playedZoneComponents());
     // What a scene starts with is set by the scene: what piles up from one load to the next
     // (a survivor made twice, a panel never destroyed) leaks for as long as the game runs.
     const Growth& kept = survivors_[name];
@@ -203,6 +204,23 @@ void SoakBot::sceneStarted() {
         fail(name + " starts with " + std::to_string(parts.last) + " live components, at most " +
              std::to_string(parts.settled) + " in its first " + std::to_string(kSettleLoads) +
              " loads");
+}
+
+// Each level load builds only the zone it plays, and zones differ in size: the count leaves it out.
+size_t SoakBot::playedZoneComponents() {
+    auto* gm = game_->runtime().findObjectOfType<game::GameManager>();
+    const platform::Json played = game::playedZoneInput();
+    const int mode = played["playedMode"].get<int>();
+    if (!gm || mode < 0 || static_cast<size_t>(mode) >= gm->LevelModes.size()) return 0;
+    const auto& zones = gm->LevelModes[static_cast<size_t>(mode)].LevelZones;
+    const size_t k = game::playedZone(played["playedLevel"].get<int>(), zones.size());
+    size_t n = 0;
+    if (k < zones.size() && zones[k])
+        zones[k]->visit([&](const SceneObject& o) {
+            n += o.componentCount();
+            return true;
+        });
+    return n;
 }
 
 void SoakBot::wait(int frames) {

@@ -55,6 +55,7 @@ private:
 
     void start();
     void loadStartScene();
+    size_t playedZoneComponents();
     void act();
     void actInLevel(const std::vector<platform::SceneObject*>& pressable);
     void press(platform::SceneObject& target);
