@@ -36,8 +36,12 @@
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/PlayerInputControllerC.h"
+#include "game/presentation/PlayerMove.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleTween.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/registerInputComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -48,6 +52,7 @@ namespace game {
 
 void registerComponents() {
     platform::ui::registerUiComponents();
+    platform::input::registerInputComponents();
     platform::audio::registerAudioComponents();
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
@@ -66,6 +71,9 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<RPGCamera>("RPGCamera");
+    r.add<PlayerMove>("PlayerMove");
+    r.add<PlayerInputControllerC>("PlayerInputControllerC");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");
