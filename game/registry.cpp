@@ -40,6 +40,7 @@
 #include "game/presentation/PlayerMove.h"
 #include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleTween.h"
+#include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/registerInputComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
@@ -57,6 +58,7 @@ void registerComponents() {
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
+    platform::registerAnimationComponents();
     registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
