@@ -154,5 +154,69 @@ TEST_F(CharacterAnimation, AnimPlayPlaysDieAndWaitSetsTray) {
     EXPECT_TRUE(animator().GetBool("tray"));
 }
 
+// The figure as scenes use it: generated joints, turned by the clips and the controller in
+// data/animations.
+class FigureMaterial : public CharacterAnimation {
+protected:
+    FigureMaterial() { rt.scenes().setSceneDirectory(std::string(DUNECREST_DATA_DIR) + "/scenes"); }
+    void loadFigure(Json model, Json choice) {
+        choice["mainModel"] = "#figure";
+        OnFootTest::load(
+            Json::array(), Json::array({{{"type", "PlayerAnimationC"}, {"fields", choice}}}),
+            Json::array({{{"id", "figure"},
+                          {"name", "Figure"},
+                          {"components", Json::array({model})},
+                          {"children", Json::array({{{"generate", "WalkingFigure"}}})}}}));
+    }
+    glm::quat leg() const { return player->find("Figure/Hips/LegL")->transform().localRotation; }
+    void run(float v, bool sprint, int n) {
+        for (int i = 0; i < n; ++i) step(v, sprint);
+    }
+};
+
+TEST_F(FigureMaterial, TheControllerGoesThroughIdleWalkAndRunAndTheLegsSwing) {
+    loadFigure({{"type", "Animator"}, {"fields", {{"controller", "figure"}}}},
+               {{"b_Animator", true}, {"race", true}});
+    auto& a = *player->find("Figure")->getComponent<platform::Animator>();
+    EXPECT_EQ(a.currentState(), "Idle");
+    const struct {
+        float v;
+        bool sprint;
+        const char* state;
+    } legs[] = {{1, false, "Walk"},
+                {1, true, "Run"},
+                {0.5f, false, "Idle"},
+                {-0.5f, false, "Walk"},
+                {0, false, "Idle"}};
+    for (const auto& c : legs) {
+        run(c.v, c.sprint, 30);
+        EXPECT_EQ(a.currentState(), c.state) << "v " << c.v << (c.sprint ? " sprinting" : "");
+        const glm::quat before = leg();
+        run(c.v, c.sprint, 10);
+        if (std::string(c.state) != "Idle")
+            EXPECT_NE(leg(), before) << c.state << " swings the legs";
+    }
+    EXPECT_EQ(rt.scenes().activeSceneName(), "OnFoot");
+}
+
+TEST_F(FigureMaterial, TheClipsPlayOnAClipPlayerByTheirNames) {
+    Json clips =
+        Json::array({"figure_idle", "figure_walk", "figure_run", "figure_jump", "figure_die"});
+    loadFigure({{"type", "ClipPlayer"}, {"fields", {{"clips", clips}}}}, {{"idle", "figure_idle"},
+                                                                          {"walk", "figure_walk"},
+                                                                          {"run", "figure_run"},
+                                                                          {"die", "figure_die"}});
+    auto& c = *player->find("Figure")->getComponent<platform::ClipPlayer>();
+    run(0.5f, false, 20);
+    EXPECT_TRUE(c.IsPlaying("figure_walk"));
+    const glm::quat before = leg();
+    run(0.5f, false, 10);
+    EXPECT_NE(leg(), before);
+    run(1, true, 20);
+    EXPECT_TRUE(c.IsPlaying("figure_run"));
+    player->getComponent<game::PlayerAnimationC>()->AnimPlay();
+    EXPECT_TRUE(c.IsPlaying("figure_die"));
+}
+
 }  // namespace
 }  // namespace presentationtest
