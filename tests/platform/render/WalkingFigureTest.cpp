@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -45,6 +46,20 @@ TEST_F(WalkingFigureTest, StandsOnItsParentsOriginWithJointsWhereClipsFindThem) 
     EXPECT_NEAR(sole, 0.0f, 0.002f);
     const SceneObject* cap = rt.find("Figure/Hips/Spine/Head/Cap");
     EXPECT_NEAR(cap->transform().position().y, 1.8f, 0.02f);
+}
+
+TEST_F(WalkingFigureTest, ItsFootprintLiesOnTheGroundUnderIt) {
+    ASSERT_TRUE(load({{"generate", "WalkingFigure"}}));
+    render::RenderQueue q;
+    q.collect(rt, {100, 100});
+    // Flat ground at y = 0.
+    const auto blobs = q.shadowBlobs([](glm::vec3 from, float) {
+        return std::optional<render::GroundHit>({{from.x, 0, from.z}, {0, 1, 0}, from.y});
+    });
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_NEAR(blobs[0].centre.y, 0.0f, 0.05f);
+    EXPECT_GT(blobs[0].strength, 0.5f);
+    EXPECT_LT(blobs[0].halfSize.x, 0.5f) << "a person's footprint, not a car's";
 }
 
 TEST_F(WalkingFigureTest, AnUnknownKeyOrAMaterialThatIsNoNameFailsTheLoad) {
