@@ -36,8 +36,14 @@
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/PlayerAnimationC.h"
+#include "game/presentation/PlayerInputControllerC.h"
+#include "game/presentation/PlayerMove.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleTween.h"
+#include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/registerInputComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -48,10 +54,12 @@ namespace game {
 
 void registerComponents() {
     platform::ui::registerUiComponents();
+    platform::input::registerInputComponents();
     platform::audio::registerAudioComponents();
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
+    platform::registerAnimationComponents();
     registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
@@ -66,6 +74,10 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<RPGCamera>("RPGCamera");
+    r.add<PlayerMove>("PlayerMove");
+    r.add<PlayerInputControllerC>("PlayerInputControllerC");
+    r.add<PlayerAnimationC>("PlayerAnimationC");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");
