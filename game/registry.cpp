@@ -37,6 +37,7 @@
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
 #include "game/presentation/ScaleTween.h"
+#include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
@@ -52,6 +53,7 @@ void registerComponents() {
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
+    platform::registerAnimationComponents();
     registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
