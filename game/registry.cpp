@@ -36,7 +36,11 @@
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/OnBording.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/T_Text.h"
+#include "game/presentation/Tutorial.h"
+#include "game/presentation/TutorialEnable.h"
 #include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
@@ -68,6 +72,10 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<Tutorial>("Tutorial");
+    r.add<TutorialEnable>("TutorialEnable");
+    r.add<OnBording>("OnBording");
+    r.add<T_Text>("T_Text");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");
