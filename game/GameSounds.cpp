@@ -39,6 +39,11 @@ void addGameSounds(platform::audio::Audio& audio) {
     click.note(Wave::Square, 1200, 0.05f, 0.5f, 0.015f);
     add(audio, "sounds/click", click);
 
+    // The typed texts tick once a letter, 25 a second: short and soft, or it buzzes.
+    SoundSynth type;
+    type.note(Wave::Square, 1800, 0.018f, 0.25f, 0.004f);
+    add(audio, "sounds/type", type);
+
     SoundSynth coin;
     coin.note(Wave::Square, 988, 0.07f, 0.4f).note(Wave::Square, 1319, 0.22f, 0.4f, 0.08f);
     add(audio, "sounds/coin", coin);

@@ -36,11 +36,15 @@
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/OnBording.h"
 #include "game/presentation/PlayerAnimationC.h"
 #include "game/presentation/PlayerInputControllerC.h"
 #include "game/presentation/PlayerMove.h"
 #include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/T_Text.h"
+#include "game/presentation/Tutorial.h"
+#include "game/presentation/TutorialEnable.h"
 #include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/registerInputComponents.h"
@@ -78,6 +82,10 @@ void registerComponents() {
     r.add<PlayerMove>("PlayerMove");
     r.add<PlayerInputControllerC>("PlayerInputControllerC");
     r.add<PlayerAnimationC>("PlayerAnimationC");
+    r.add<Tutorial>("Tutorial");
+    r.add<TutorialEnable>("TutorialEnable");
+    r.add<OnBording>("OnBording");
+    r.add<T_Text>("T_Text");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

@@ -1,6 +1,7 @@
 #include "LevelLauncher.h"
 
 #include "GameManager.h"
+#include "game/presentation/Tutorial.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -23,6 +24,8 @@ std::string openLevel(platform::Runtime& runtime, int mode, int level,
         return std::string(kGameplayScene) + " did not load (see the log)";
     for (int f = 0; f < kCountdownFrames; ++f) {
         step();
+        // A new player's first desert level opens with the tutorial: skipped, as its button does.
+        if (auto* tutorial = runtime.findObjectOfType<Tutorial>()) tutorial->skipTout();
         if (GameManager::Instance && GameManager::Instance->timerStart) return {};
     }
     return "the level's countdown did not end";

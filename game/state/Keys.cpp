@@ -54,6 +54,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalNumberOfLevels),
     named(kUnlockAllLevels),
     named(kTutorialValue),
+    named(kTutorialDone),
     named(kRated),
     named(kTotalCoins),
     named(kTotalScore),

@@ -69,6 +69,9 @@ inline constexpr IntKey kUnlockedLevelM2{"UnlockedLevel_M2"};
 inline constexpr IntKey kTotalNumberOfLevels{"TotalNumberoflevels"};
 inline constexpr FlagKey kUnlockAllLevels{"UnlockAllLevels"};
 inline constexpr IntKey kTutorialValue{"tutroilValue"};
+// Ours: the tutorial has ended (its last step confirmed, or skipped), so a new player's first
+// desert level shows it only until then. "tutroilValue" cannot tell: every level start writes it.
+inline constexpr FlagKey kTutorialDone{"TutorialDone"};
 inline constexpr FlagKey kRated{"Rated"};
 
 // Balances. "TotalCoins" is read with readIfPresent: when absent the in-memory balance stays.

@@ -179,7 +179,9 @@ protected:
     Values newPlayer(std::mt19937& rng) {
         const int mode = std::uniform_int_distribution<int>(0, 1)(rng);
         const int level = std::uniform_int_distribution<int>(0, levels_[mode] - 1)(rng);
-        std::string script = "store set selected_Mode int " + std::to_string(mode) + "\n";
+        // The tutorial of the first desert level has its own test; here it would hold the run.
+        std::string script = "store set TutorialDone int 1\nstore set selected_Mode int " +
+                             std::to_string(mode) + "\n";
         auto reached = [&](const char* mark, int value) {
             for (const char* key : {"SavedLevel_M", "UnlockedLevel_M"})
                 script +=
