@@ -43,12 +43,6 @@ constexpr std::string_view kDataFolder = "dunecrest";
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
-
-int msSinceStart() {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - programStart)
-                                .count());
-}
 }  // namespace
 
 GameApp::GameApp(Options options)
@@ -67,7 +61,8 @@ GameApp::GameApp(Options options)
       videoNetwork_(adSdk_),
       analytics_(dataDir_),
       saveNotice_(runtime_, *store_),
-      osNotice_(runtime_, os_) {
+      osNotice_(runtime_, os_),
+      startupLog_(programStart) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");
@@ -189,14 +184,15 @@ void GameApp::show() {
         lastDrawn_ = now;
         repaint_ = false;
         ++drawnFrames_;
+        startupLog_.framePresented(runtime_);
     } else {
         window_->skipFrame(background_);
     }
     if (shownFrames_++ > 0) return;
-    const int shown = msSinceStart();
+    const int shown = startupLog_.msSinceStart();
     if (sdlAudio_) sdlAudio_->openDevice();
     platform::Log::info("Window: first frame shown " + std::to_string(shown) + " ms after start, " +
-                        "sound ready at " + std::to_string(msSinceStart()) + " ms (" +
+                        "sound ready at " + std::to_string(startupLog_.msSinceStart()) + " ms (" +
                         window_->driver() + ", " + std::to_string(window_->refreshRate()) +
                         " Hz, vsync " + (window_->vsync() ? "on" : "off") + ")");
 }
@@ -392,8 +388,8 @@ void GameApp::runInteractive() {
         const float dt = background_ ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         if (first && windowed())
-            platform::Log::info("Window: input taken from " + std::to_string(msSinceStart()) +
-                                " ms after start");
+            platform::Log::info("Window: input taken from " +
+                                std::to_string(startupLog_.msSinceStart()) + " ms after start");
         first = false;
         runtime_.frame(dt);
         afterFrame();

@@ -10,6 +10,7 @@
 #include "GameWindow.h"
 #include "OsNotice.h"
 #include "SaveNotice.h"
+#include "StartupLog.h"
 #include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
@@ -127,6 +128,7 @@ private:
     platform::analytics::Analytics analytics_;
     SaveNotice saveNotice_;
     OsNotice osNotice_;
+    StartupLog startupLog_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;
