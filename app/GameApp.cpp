@@ -49,9 +49,13 @@ GameApp::GameApp(Options options)
     : options_(std::move(options)),
       settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
       dataDir_(platform::store::dataDirectory(kDataFolder, options_.dataDir)),
-      store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
+      sounds_(std::async(std::launch::async, game::makeGameSounds)),
+      storeOpening_(std::async(
+          std::launch::async,
+          [this] { return platform::store::SqliteStore::open(dataDir_, options_.store); })),
       os_(dataDir_),
       window_(openWindow()),
+      store_(storeOpening_.get()),
       input_(runtime_, chooseInput()),
       audio_(runtime_, chooseAudio()),
       events_(runtime_),
@@ -73,7 +77,7 @@ GameApp::GameApp(Options options)
     runtime_.addSystem(physics_);
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
-    game::addGameSounds(audio_);
+    for (auto& clip : sounds_.get()) audio_.addClip(std::move(clip));
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
     runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script ||

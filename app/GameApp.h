@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,11 +109,14 @@ private:
         options_.echoLog};           // first, so it sees the store open and the first scene load
     GameSettings settings_;          // before the window, which opens in its background
     std::filesystem::path dataDir_;  // resolved (and created) once
-    std::unique_ptr<platform::store::PersistentStore> store_;
+    // Made and opened on workers while the window opens; taken before the first scene loads.
+    std::future<std::vector<platform::audio::AudioClip>> sounds_;
+    std::future<std::unique_ptr<platform::store::SqliteStore>> storeOpening_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;
     std::string windowError_;             // why there is no window, when one was wanted
     std::unique_ptr<GameWindow> window_;  // null headless, until a screenshot asks for one
+    std::unique_ptr<platform::store::PersistentStore> store_;
     platform::input::ScriptedInput scriptedInput_;
     std::unique_ptr<platform::input::sdl::SdlInput> sdlInput_;
     std::unique_ptr<WindowInput> windowInput_;

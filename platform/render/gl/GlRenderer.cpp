@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -251,6 +252,8 @@ struct GlRenderer::Impl {
     GlProgram lit, sky;
     GLuint skyVao = 0;
     std::array<GLuint, 7> textures{};
+    // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
+    std::future<std::array<std::vector<uint8_t>, 7>> painting;
     OwnFramebuffer own;       // frames of another size than the window's
     OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
     bool software = false;    // the driver rasterises on the CPU
@@ -319,6 +322,7 @@ struct GlRenderer::Impl {
     void drawSeeThroughMeshes();
     void drawParticles(float dt);
 
+    void uploadTextures();
     void setMaterial(const Material& m);
     void drawMesh(const GlMesh& mesh, const glm::mat4& model);
     void submit(const GlMesh& mesh, const Material& m, const glm::mat4& model);
@@ -352,8 +356,22 @@ bool GlRenderer::Impl::init() {
         return false;
     glGenVertexArrays(1, &skyVao);
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
+    painting = std::async(std::launch::async, [] {
+        std::array<std::vector<uint8_t>, 7> painted;
+        for (size_t i = 1; i < painted.size(); ++i)
+            painted[i] = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
+        return painted;
+    });
+    if (!ui.init(assets) || !effects.init()) return false;
+    return true;
+}
+
+void GlRenderer::Impl::uploadTextures() {
+    const auto painted = painting.get();
+    GLint bound = 0;  // it comes in the middle of a pass: what that pass bound stays bound
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     for (size_t i = 1; i < textures.size(); ++i) {
-        const auto pixels = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
+        const auto& pixels = painted[i];
         glGenTextures(1, &textures[i]);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ProceduralTextures::kSize,
@@ -367,11 +385,11 @@ bool GlRenderer::Impl::init() {
         // No anisotropic filtering: on the software rasteriser it stalls whole frames.
         glGenerateMipmap(GL_TEXTURE_2D);
     }
-    if (!ui.init(assets) || !effects.init()) return false;
-    return true;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void GlRenderer::Impl::setMaterial(const Material& m) {
+    if (painting.valid()) uploadTextures();
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     const auto t = static_cast<size_t>(m.texture);
     const bool textured = m.texture != MaterialTexture::None && t < textures.size() && textures[t];
@@ -673,8 +691,12 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     const float dt = runtime.time().deltaTime();
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
-    if (d.drewFrame && !sparksFly && !d.queue.movesOnItsOwn(dt) && d.queue.lastDigest() == d.shown)
+    if (d.drewFrame && !sparksFly && !d.queue.movesOnItsOwn(dt) &&
+        d.queue.lastDigest() == d.shown) {
+        // A frame with time to spare readies what a later one would otherwise wait for.
+        d.ui.takeFontIfBaked();
         return false;
+    }
     // Behind a backdrop panel a software rasteriser draws at most 15 frames a second.
     if (d.drewFrame && d.software && d.queue.backdrop &&
         std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(66))
