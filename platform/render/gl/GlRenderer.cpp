@@ -19,6 +19,7 @@
 #include "FrameCache.h"
 #include "GlMesh.h"
 #include "GlProgram.h"
+#include "MipLevels.h"
 #include "ParticleEffects.h"
 #include "ProceduralTextures.h"
 #include "UiPainter.h"
@@ -254,9 +255,10 @@ struct GlRenderer::Impl {
     std::array<GLuint, 7> textures{};
     // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
     std::future<std::array<std::vector<uint8_t>, 7>> painting;
-    OwnFramebuffer own;       // frames of another size than the window's
-    OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
-    bool software = false;    // the driver rasterises on the CPU
+    OwnFramebuffer own;          // frames of another size than the window's
+    OwnFramebuffer backdrop;     // the scene behind a backdrop panel, at half resolution
+    bool software = false;       // the driver rasterises on the CPU
+    bool backdropShown = false;  // the last frame drawn had a backdrop panel up
     std::chrono::steady_clock::time_point lastRender{};
     glm::ivec2 size{0};       // of the last frame
     bool intoWindow = false;  // the last frame went straight into the window's back buffer
@@ -374,8 +376,8 @@ void GlRenderer::Impl::uploadTextures() {
         const auto& pixels = painted[i];
         glGenTextures(1, &textures[i]);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ProceduralTextures::kSize,
-                     ProceduralTextures::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        uploadWithMipLevels(ProceduralTextures::kSize, ProceduralTextures::kSize, GL_RGBA8, GL_RGBA,
+                            pixels.data());
         // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
         // second fetch per texel for little on these soft patterns.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -383,7 +385,6 @@ void GlRenderer::Impl::uploadTextures() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         // No anisotropic filtering: on the software rasteriser it stalls whole frames.
-        glGenerateMipmap(GL_TEXTURE_2D);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
@@ -697,8 +698,9 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
         d.ui.takeFontIfBaked();
         return false;
     }
-    // Behind a backdrop panel a software rasteriser draws at most 15 frames a second.
-    if (d.drewFrame && d.software && d.queue.backdrop &&
+    // Behind a backdrop panel a software rasteriser draws at most 15 frames a second; the
+    // frame that brings the panel up is drawn at once.
+    if (d.drewFrame && d.software && d.queue.backdrop && d.backdropShown &&
         std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(66))
         return false;
     const std::optional<glm::ivec4> part = d.changedPart(pixels, dt);
@@ -815,7 +817,9 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     size = pixels;
     lastRender = std::chrono::steady_clock::now();
     const GLuint target = intoWindow ? 0 : own.fbo;
-    if (software && queue.backdrop) {
+    backdropShown = queue.backdrop;
+    // Without a camera the scene is a clear: drawn whole, it needs no framebuffer of its own.
+    if (software && queue.backdrop && queue.camera) {
         const glm::ivec2 half = glm::max(pixels / 2, glm::ivec2(1));
         backdrop.ensure(half);
         glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);
