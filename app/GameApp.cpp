@@ -193,12 +193,12 @@ void GameApp::show() {
         window_->skipFrame(background_);
     }
     if (shownFrames_++ > 0) return;
-    const int shown = startupLog_.msSinceStart();
-    if (sdlAudio_) sdlAudio_->openDevice();
-    platform::Log::info("Window: first frame shown " + std::to_string(shown) + " ms after start, " +
-                        "sound ready at " + std::to_string(startupLog_.msSinceStart()) + " ms (" +
-                        window_->driver() + ", " + std::to_string(window_->refreshRate()) +
-                        " Hz, vsync " + (window_->vsync() ? "on" : "off") + ")");
+    // The sound system can take a tenth of a second to answer: the frames go on meanwhile.
+    if (sdlAudio_) sdlAudio_->openDeviceAside();
+    platform::Log::info("Window: first frame shown " + std::to_string(startupLog_.msSinceStart()) +
+                        " ms after start (" + window_->driver() + ", " +
+                        std::to_string(window_->refreshRate()) + " Hz, vsync " +
+                        (window_->vsync() ? "on" : "off") + ")");
 }
 
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
