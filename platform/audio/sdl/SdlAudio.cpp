@@ -72,7 +72,7 @@ void SdlAudio::openDevice() {
 }
 
 void SdlAudio::openDeviceAside() {
-    if (triedDevice_ || opener_.joinable()) return;
+    if (opener_.joinable() || triedDevice_) return;
     opener_ = std::thread([this] { openDevice(); });
 }
 
