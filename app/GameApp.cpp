@@ -43,21 +43,19 @@ constexpr std::string_view kDataFolder = "dunecrest";
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
-
-int msSinceStart() {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - programStart)
-                                .count());
-}
 }  // namespace
 
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
       dataDir_(platform::store::dataDirectory(kDataFolder, options_.dataDir)),
-      store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
+      sounds_(std::async(std::launch::async, game::makeGameSounds)),
+      storeOpening_(std::async(
+          std::launch::async,
+          [this] { return platform::store::SqliteStore::open(dataDir_, options_.store); })),
       os_(dataDir_),
       window_(openWindow()),
+      store_(storeOpening_.get()),
       input_(runtime_, chooseInput()),
       audio_(runtime_, chooseAudio()),
       events_(runtime_),
@@ -67,7 +65,8 @@ GameApp::GameApp(Options options)
       videoNetwork_(adSdk_),
       analytics_(dataDir_),
       saveNotice_(runtime_, *store_),
-      osNotice_(runtime_, os_) {
+      osNotice_(runtime_, os_),
+      startupLog_(programStart) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");
@@ -78,7 +77,7 @@ GameApp::GameApp(Options options)
     runtime_.addSystem(physics_);
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
-    game::addGameSounds(audio_);
+    for (auto& clip : sounds_.get()) audio_.addClip(std::move(clip));
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
     runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script ||
@@ -189,16 +188,17 @@ void GameApp::show() {
         lastDrawn_ = now;
         repaint_ = false;
         ++drawnFrames_;
+        startupLog_.framePresented(runtime_);
     } else {
         window_->skipFrame(background_);
     }
     if (shownFrames_++ > 0) return;
-    const int shown = msSinceStart();
-    if (sdlAudio_) sdlAudio_->openDevice();
-    platform::Log::info("Window: first frame shown " + std::to_string(shown) + " ms after start, " +
-                        "sound ready at " + std::to_string(msSinceStart()) + " ms (" +
-                        window_->driver() + ", " + std::to_string(window_->refreshRate()) +
-                        " Hz, vsync " + (window_->vsync() ? "on" : "off") + ")");
+    // The sound system can take a tenth of a second to answer: the frames go on meanwhile.
+    if (sdlAudio_) sdlAudio_->openDeviceAside();
+    platform::Log::info("Window: first frame shown " + std::to_string(startupLog_.msSinceStart()) +
+                        " ms after start (" + window_->driver() + ", " +
+                        std::to_string(window_->refreshRate()) + " Hz, vsync " +
+                        (window_->vsync() ? "on" : "off") + ")");
 }
 
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
@@ -392,8 +392,8 @@ void GameApp::runInteractive() {
         const float dt = background_ ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         if (first && windowed())
-            platform::Log::info("Window: input taken from " + std::to_string(msSinceStart()) +
-                                " ms after start");
+            platform::Log::info("Window: input taken from " +
+                                std::to_string(startupLog_.msSinceStart()) + " ms after start");
         first = false;
         runtime_.frame(dt);
         afterFrame();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "GameWindow.h"
 #include "OsNotice.h"
 #include "SaveNotice.h"
+#include "StartupLog.h"
 #include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
@@ -107,11 +109,14 @@ private:
         options_.echoLog};           // first, so it sees the store open and the first scene load
     GameSettings settings_;          // before the window, which opens in its background
     std::filesystem::path dataDir_;  // resolved (and created) once
-    std::unique_ptr<platform::store::PersistentStore> store_;
+    // Made and opened on workers while the window opens; taken before the first scene loads.
+    std::future<std::vector<platform::audio::AudioClip>> sounds_;
+    std::future<std::unique_ptr<platform::store::SqliteStore>> storeOpening_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;
     std::string windowError_;             // why there is no window, when one was wanted
     std::unique_ptr<GameWindow> window_;  // null headless, until a screenshot asks for one
+    std::unique_ptr<platform::store::PersistentStore> store_;
     platform::input::ScriptedInput scriptedInput_;
     std::unique_ptr<platform::input::sdl::SdlInput> sdlInput_;
     std::unique_ptr<WindowInput> windowInput_;
@@ -127,6 +132,7 @@ private:
     platform::analytics::Analytics analytics_;
     SaveNotice saveNotice_;
     OsNotice osNotice_;
+    StartupLog startupLog_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;

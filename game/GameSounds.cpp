@@ -1,7 +1,5 @@
 #include "GameSounds.h"
 
-#include "platform/audio/Audio.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSynth.h"
 
 namespace game {
@@ -12,8 +10,8 @@ using Wave = SoundSynth::Wave;
 
 namespace {
 
-void add(platform::audio::Audio& audio, const char* name, SoundSynth& synth) {
-    audio.addClip(AudioClip::fromSamples({name}, SoundSynth::kRate, 1, synth.normalise().take()));
+void add(std::vector<AudioClip>& clips, const char* name, SoundSynth& synth) {
+    clips.push_back(AudioClip::fromSamples({name}, SoundSynth::kRate, 1, synth.normalise().take()));
 }
 
 // A small tune in A minor, bass and melody, that loops without a seam.
@@ -34,7 +32,8 @@ SoundSynth theme() {
 
 }  // namespace
 
-void addGameSounds(platform::audio::Audio& audio) {
+std::vector<AudioClip> makeGameSounds() {
+    std::vector<AudioClip> audio;
     SoundSynth click;
     click.note(Wave::Square, 1200, 0.05f, 0.5f, 0.015f);
     add(audio, "sounds/click", click);
@@ -79,6 +78,7 @@ void addGameSounds(platform::audio::Audio& audio) {
 
     SoundSynth music = theme();
     add(audio, "music/theme", music);
+    return audio;
 }
 
 }  // namespace game
