@@ -32,11 +32,19 @@
 #include "game/level/coinhit.h"
 #include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
+#include "game/presentation/FIlAmountTween.h"
+#include "game/presentation/FadeTween.h"
+#include "game/presentation/FlyInAnimation.h"
 #include "game/presentation/ClickCounter.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/MoveTween.h"
+#include "game/presentation/ScaleAnimation.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/SliderMove.h"
+#include "game/presentation/WinStatement.h"
+#include "game/presentation/rotationset.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
@@ -66,6 +74,14 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<FlyInAnimation>("FlyInAnimation");
+    r.add<ScaleAnimation>("ScaleAnimation");
+    r.add<FIlAmountTween>("FIlAmountTween");
+    r.add<FadeTween>("FadeTween");
+    r.add<MoveTween>("MoveTween");
+    r.add<rotationset>("rotationset");
+    r.add<WinStatement>("WinStatement");
+    r.add<SliderMove>("SliderMove");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");
