@@ -142,7 +142,13 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 position) {
     const bool clicked = s.click.get() && clickNow == s.click.get() && !dragTookIt;
     deliver(s.up, kPointerUp, [&](PointerHandler& h) { h.onPointerUp(e); });
     if (clicked) deliver(s.click, kPointerClick, [&](PointerHandler& h) { h.onPointerClick(e); });
-    if (s.dragging) deliver(s.drag, kEndDrag, [&](PointerHandler& h) { h.onEndDrag(e); });
+    if (!s.dragging) return;
+    if (Component* dropped = s.drag.get()) {
+        PointerEvent drop = e;
+        drop.dragged = &dropped->object();
+        deliver(handlerFor(e.hit, kDrop), kDrop, [&](PointerHandler& h) { h.onDrop(drop); });
+    }
+    deliver(s.drag, kEndDrag, [&](PointerHandler& h) { h.onEndDrag(e); });
 }
 
 bool EventSystem::isHeld(const Component& handler) const {

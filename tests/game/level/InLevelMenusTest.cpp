@@ -349,7 +349,9 @@ TEST_F(Settings, ChangesAreStoredAtOnceAndTheMusicFollows) {
     panel->SetSound();
     EXPECT_FLOAT_EQ(state::read(state::kSoundValue), 0.4f);
     EXPECT_EQ(state::read(state::kSoundOn), "1");
-    obj("PopupCanvas/Settings/Sound").getComponent<platform::ui::Slider>()->setValueWithoutNotify(0);
+    obj("PopupCanvas/Settings/Sound")
+        .getComponent<platform::ui::Slider>()
+        ->setValueWithoutNotify(0);
     panel->SetSound();
     EXPECT_EQ(state::read(state::kSoundOn), "0") << "sound off silences the chimes";
     panel->setStearingControls();

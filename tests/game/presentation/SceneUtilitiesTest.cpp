@@ -61,8 +61,8 @@ TEST_P(GroundFollower, TurnsUprightAboveHalfAUnitAndIsPulledOnlyFromMiddleDistan
     EXPECT_NEAR(tiltOf(follower), c.turns ? c.tilt * (1 - kStep * 0.2f) : c.tilt, 1e-3f);
     const glm::vec3 now = follower.transform().position();
     if (c.pulled) {
-        const glm::vec3 expected = game::slerpPositions(
-            c.position, {0, c.position.y, c.position.z}, kStep * 0.3f);
+        const glm::vec3 expected =
+            game::slerpPositions(c.position, {0, c.position.y, c.position.z}, kStep * 0.3f);
         EXPECT_NEAR(glm::distance(now, expected), 0.0f, 1e-4f);
         EXPECT_LT(now.x, c.position.x);
     } else {
@@ -87,8 +87,8 @@ TEST(PositionSlerp, TurnsTheDirectionAndTakesTheLengthLinearly) {
     const glm::vec3 half = game::slerpPositions({2, 0, 0}, {0, 4, 0}, 0.5f);
     EXPECT_NEAR(glm::length(half), 3.0f, 1e-5f);
     EXPECT_NEAR(half.x, half.y, 1e-5f) << "half way round the quarter circle";
-    EXPECT_NEAR(glm::distance(game::slerpPositions({1, 0, 0}, {-1, 0, 0}, 1.0f), {-1, 0, 0}),
-                0.0f, 1e-5f)
+    EXPECT_NEAR(glm::distance(game::slerpPositions({1, 0, 0}, {-1, 0, 0}, 1.0f), {-1, 0, 0}), 0.0f,
+                1e-5f)
         << "opposite directions still arrive";
     EXPECT_EQ(game::slerpPositions({0, 0, 0}, {0, 2, 0}, 0.25f), glm::vec3(0, 0.5f, 0));
 }

@@ -58,8 +58,7 @@ protected:
             Json list = {{{"type", "RectTransform"}, {"fields", {{"anchoredPosition", {10, 20}}}}},
                          {{"type", "Image"}, {"fields", {{"type", "Filled"}}}}};
             for (auto& c : components) list.push_back(c);
-            objects.push_back(
-                {{"name", name}, {"position", {30, 50, 7}}, {"components", list}});
+            objects.push_back({{"name", name}, {"position", {30, 50, 7}}, {"components", list}});
         }
         rt.scenes().addSceneText("S", Json{{"objects", objects}}.dump());
         ASSERT_TRUE(rt.scenes().loadNow("S"));
@@ -128,8 +127,9 @@ TEST_F(UiMotionTest, AFlyInShownAgainMidFlightStillLandsWhereItRested) {
 }
 
 TEST_F(UiMotionTest, AFlyInMayMoveAnotherElementAndKeepsItThere) {
-    load({{"Mover", {{{"type", "FlyInAnimation"},
-                      {"fields", {{"objectToAnimate", "Panel"}, {"flyFrom", "Right"}}}}}},
+    load({{"Mover",
+           {{{"type", "FlyInAnimation"},
+             {"fields", {{"objectToAnimate", "Panel"}, {"flyFrom", "Right"}}}}}},
           {"Panel", Json::array()}});
     EXPECT_EQ(position("Mover"), glm::vec3(30, 50, 7)) << "its own object stays";
     EXPECT_EQ(position("Panel"), glm::vec3(1680, 50, 7));
@@ -140,8 +140,10 @@ TEST_F(UiMotionTest, AFlyInMayMoveAnotherElementAndKeepsItThere) {
 TEST_F(UiMotionTest, AScaleInGrowsFromItsInitialScaleAfterTheDelayWithItsPictureHiddenTillThen) {
     load({{"Element",
            {{{"type", "ScaleAnimation"},
-             {"fields", {{"initialScale", {0.5, 0.5, 0.5}}, {"delay", 0.5},
-                         {"keepDisabledBeforeDelay", true}}}}}}});
+             {"fields",
+              {{"initialScale", {0.5, 0.5, 0.5}},
+               {"delay", 0.5},
+               {"keepDisabledBeforeDelay", true}}}}}}});
     rt.frame(kStep);
     EXPECT_EQ(element().transform().localScale, glm::vec3(0.5f));
     EXPECT_FALSE(image().enabled());
@@ -210,7 +212,8 @@ TEST_F(UiMotionTest, AtTimeScaleZeroOnlyFadesFillsAndMovesGoOn) {
           {"Scale", {{{"type", "ScaleAnimation"}, {"fields", Json::object()}}}},
           {"Fade", {{{"type", "FadeTween"}, {"fields", {{"Time", 1}}}}}},
           {"Fill", {{{"type", "FIlAmountTween"}, {"fields", {{"Time", 1}, {"EndVAlue", 1}}}}}},
-          {"Move", {{{"type", "MoveTween"}, {"fields", {{"Time", 1}, {"FPosition", {110, 20, 0}}}}}}}});
+          {"Move",
+           {{{"type", "MoveTween"}, {"fields", {{"Time", 1}, {"FPosition", {110, 20, 0}}}}}}}});
     seconds(0.5f);
     EXPECT_EQ(position("Fly"), glm::vec3(30, 1120, 7));
     EXPECT_EQ(element("Scale").transform().localScale, glm::vec3(0.0f));
@@ -245,8 +248,8 @@ TEST_F(UiMotionTest, AFillHiddenMidWayEmptiesButTheFillRunsOnToItsEnd) {
 }
 
 TEST_F(UiMotionTest, AFillWithoutAnImageDoesNothing) {
-    rt.scenes().addSceneText(
-        "S", R"({"objects":[{"name":"Bare","components":[{"type":"FIlAmountTween",
+    rt.scenes().addSceneText("S",
+                             R"({"objects":[{"name":"Bare","components":[{"type":"FIlAmountTween",
                  "fields":{"Time":1,"EndVAlue":1,"start":true}}]}]})");
     ASSERT_TRUE(rt.scenes().loadNow("S"));
     seconds(0.5f);
