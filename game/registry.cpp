@@ -45,6 +45,7 @@
 #include "game/presentation/SliderMove.h"
 #include "game/presentation/WinStatement.h"
 #include "game/presentation/rotationset.h"
+#include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
@@ -60,6 +61,7 @@ void registerComponents() {
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
+    platform::registerAnimationComponents();
     registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
