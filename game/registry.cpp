@@ -32,10 +32,11 @@
 #include "game/level/coinhit.h"
 #include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
+#include "game/presentation/ClickCounter.h"
+#include "game/presentation/DrageItems.h"
 #include "game/presentation/FIlAmountTween.h"
 #include "game/presentation/FadeTween.h"
 #include "game/presentation/FlyInAnimation.h"
-#include "game/presentation/ClickCounter.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
@@ -84,6 +85,7 @@ void registerComponents() {
     r.add<rotationset>("rotationset");
     r.add<WinStatement>("WinStatement");
     r.add<SliderMove>("SliderMove");
+    r.add<DrageItems>("DrageItems");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

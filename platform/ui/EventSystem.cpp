@@ -231,4 +231,17 @@ ClickReport EventSystem::clickObject(SceneObject& object) {
     return r;
 }
 
+ClickReport EventSystem::dragObject(SceneObject& from, SceneObject& to) {
+    const ClickReport r = reach(from);
+    if (r.outcome == ClickReport::Outcome::Inactive || r.outcome == ClickReport::Outcome::NoCanvas)
+        return r;
+    const glm::vec2 end = RectTransform::placementOf(to).screenRect().center();
+    constexpr int kMoves = 4;
+    pointerDown(kScriptPointer, r.point);
+    for (int i = 1; i <= kMoves; ++i)
+        pointerMove(kScriptPointer, r.point + (end - r.point) * (float(i) / kMoves));
+    pointerUp(kScriptPointer, end);
+    return r;
+}
+
 }  // namespace platform::ui

@@ -95,6 +95,12 @@ TEST_F(PointerTest, ADragEndingOverADropHandlerIsDroppedThereBeforeItEnds) {
               (Seen{"Left down", "Left begin", "Left drag", "Left up", "Right drop", "Left end"}));
     EXPECT_EQ(right->dropped, &at("Canvas/Left"));
 
+    // A script's drag is the same gesture, centre to centre.
+    order.clear();
+    EXPECT_TRUE(events.dragObject(at("Canvas/Left/Face"), at("Canvas/Right/Face")).ok());
+    EXPECT_EQ(order, (Seen{"Left down", "Left begin", "Left drag", "Left drag", "Left drag",
+                           "Left drag", "Left up", "Right drop", "Left end"}));
+
     // Over nothing, let go without a release, or a plain click: no drop.
     order.clear();
     events.pointerDown(0, leftAt);
@@ -105,7 +111,7 @@ TEST_F(PointerTest, ADragEndingOverADropHandlerIsDroppedThereBeforeItEnds) {
     events.releaseAll();
     events.pointerDown(0, rightAt);
     events.pointerUp(0, rightAt);
-    EXPECT_EQ(right->seen, (Seen{"drop 0"}));
+    EXPECT_EQ(right->seen, (Seen{"drop 0", "drop 1000"}));
 }
 
 // Held: pressed and still over it, or dragging it wherever the pointer goes.
