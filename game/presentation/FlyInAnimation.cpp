@@ -21,9 +21,8 @@ void FlyInAnimation::describe(platform::Schema<FlyInAnimation>& s) {
 void FlyInAnimation::onEnable() {
     platform::SceneObject& element = uimotion::elementOf(*this, objectToAnimate);
     if (!flight_.isActive()) rest_ = element.transform().localPosition;
-    const glm::vec3 rest = rest_;
     const glm::vec2 screen = platform::ui::UiSettings::screenSize();
-    glm::vec3 away = rest;
+    glm::vec3 away = rest_;
     switch (flyFrom) {
         case From::Up:
             away.y = screen.y + 400;
@@ -43,7 +42,7 @@ void FlyInAnimation::onEnable() {
     }
     flight_.cancel();
     Tween::moveLocal(element, away, 0);
-    flight_ = Tween::moveLocal(element, rest, duration).setDelay(delay).setEase(tweenType);
+    flight_ = Tween::moveLocal(element, rest_, duration).setDelay(delay).setEase(tweenType);
     uimotion::playOnComplete(flight_, *this, animationCompleteSound);
 }
 
