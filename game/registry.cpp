@@ -41,6 +41,10 @@
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
 #include "game/presentation/MoveTween.h"
+#include "game/presentation/PlayerAnimationC.h"
+#include "game/presentation/PlayerInputControllerC.h"
+#include "game/presentation/PlayerMove.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleAnimation.h"
 #include "game/presentation/ScaleTween.h"
 #include "game/presentation/SliderMove.h"
@@ -48,6 +52,7 @@
 #include "game/presentation/rotationset.h"
 #include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/registerInputComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -58,6 +63,7 @@ namespace game {
 
 void registerComponents() {
     platform::ui::registerUiComponents();
+    platform::input::registerInputComponents();
     platform::audio::registerAudioComponents();
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
@@ -86,6 +92,10 @@ void registerComponents() {
     r.add<WinStatement>("WinStatement");
     r.add<SliderMove>("SliderMove");
     r.add<DrageItems>("DrageItems");
+    r.add<RPGCamera>("RPGCamera");
+    r.add<PlayerMove>("PlayerMove");
+    r.add<PlayerInputControllerC>("PlayerInputControllerC");
+    r.add<PlayerAnimationC>("PlayerAnimationC");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

@@ -59,12 +59,11 @@ void rotationset::describe(platform::Schema<rotationset>& s) {
 }
 
 void rotationset::onUpdate() {
-    auto* world = platform::physics::PhysicsWorld::current();
-    if (!world) return;
     auto& t = object().transform();
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
-    const auto hit = world->raycast(position, rotation * glm::vec3(0, -1, 0), kReach);
+    const glm::vec3 down = rotation * glm::vec3(0, -1, 0);
+    const auto hit = platform::physics::linecastInCurrentWorld(position, position + down * kReach);
     if (!hit) return;
     const float step = platform::Runtime::current().time().deltaTime();
     const float d = glm::distance(position, hit->point);

@@ -98,6 +98,7 @@ void Animator::Play(std::string_view state) {
                          std::string(state) + "\"");
         return;
     }
+    if (static_cast<size_t>(i) == state_ && !playback_.fading()) return;
     enter(static_cast<size_t>(i), 0);
     playback_.apply();
 }
@@ -121,7 +122,7 @@ void Animator::onEnable() {
 }
 
 void Animator::onUpdate() {
-    step(animationStep(object(), unscaledTime) * std::max(speed, 0.0f));
+    step(animationStep(object(), unscaledTime) * speed);
 }
 
 bool Animator::holds(const AnimatorCondition& c) const {

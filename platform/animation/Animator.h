@@ -41,7 +41,7 @@ public:
     void ResetTrigger(std::string_view name);
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
-    // Jumps to a state at its start, ending any blend.
+    // Jumps to a state at its start, ending any blend; the state already playing goes on.
     void Play(std::string_view state);
 
     const std::string& currentState() const;

@@ -72,11 +72,12 @@ void ClipPlayback::clear() {
 }
 
 void ClipPlayback::advance(float clipStep, float fadeStep, std::vector<AnimationEvent>& passed) {
-    fadeElapsed_ += std::max(fadeStep, 0.0f);
+    // Negative and not-a-number steps (a speed parameter gone wrong) stand still.
+    if (fadeStep > 0) fadeElapsed_ += fadeStep;
     bool inclusive = !begun_;
     begun_ = true;
     if (!clip_) return;
-    clipStep = std::max(clipStep, 0.0f);
+    if (!(clipStep > 0)) clipStep = 0;
     auto collect = [&](float from, float to) {
         for (const auto& e : clip_->events)
             if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) passed.push_back(e);

@@ -41,7 +41,8 @@ int ClipPlayer::find(std::string_view name) const {
 
 void ClipPlayer::start(std::string_view clip, float fade) {
     int i = find(clip);
-    if (i < 0) return;
+    // Asking again for the clip that is playing goes on with it: callers choose every frame.
+    if (i < 0 || (playing_ && i == current_)) return;
     current_ = i;
     playing_ = true;
     playback_.start(object(), loadedClips_[i], fade);
@@ -65,7 +66,7 @@ bool ClipPlayer::IsPlaying(std::string_view clip) const {
 }
 
 void ClipPlayer::setClipSpeed(std::string_view clip, float speed) {
-    if (int i = find(clip); i >= 0) speeds_[i] = std::max(speed, 0.0f);
+    if (int i = find(clip); i >= 0) speeds_[i] = speed > 0 ? speed : 0.0f;
 }
 
 float ClipPlayer::clipSpeed(std::string_view clip) const {

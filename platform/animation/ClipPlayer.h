@@ -29,7 +29,8 @@ public:
     void onDisable() override;
     void onUpdate() override;
 
-    // Unknown clip names are ignored with one warning each.
+    // Unknown clip names are ignored with one warning each. Asking for the clip that is playing
+    // goes on with it; one that has played to its end starts again.
     void Play(std::string_view clip);
     void CrossFade(std::string_view clip, float seconds = 0.3f);
     void Stop();

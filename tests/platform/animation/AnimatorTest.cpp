@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -132,8 +133,22 @@ TEST_F(Animators, AResetTriggerIsNotFiredAndPlayJumpsStraightToAState) {
     EXPECT_EQ(a.currentState(), "Idle");
     a.Play("Jump");
     EXPECT_EQ(a.currentState(), "Jump");
-    step(8);
+    step(4);
+    a.Play("Jump");  // already there: goes on
+    step(4);
     EXPECT_FLOAT_EQ(x(), 5.0f);
+}
+
+TEST_F(Animators, ASpeedThatIsNotANumberOrBelowZeroStandsStill) {
+    Animator& a = figure();
+    a.SetBool("walking", true);
+    step(4);
+    a.SetFloat("pace", std::nanf(""));
+    step(4);
+    EXPECT_FLOAT_EQ(x(), 1.0f);
+    a.SetFloat("pace", -3.0f);
+    step(4);
+    EXPECT_FLOAT_EQ(x(), 1.0f);
 }
 
 TEST_F(Animators, UnknownOrMistypedParametersAreIgnoredWithOneWarningEach) {

@@ -166,6 +166,22 @@ TEST_F(Clips, CrossFadeBlendsFromThePoseHeldAndClipSpeedScalesTime) {
     EXPECT_FLOAT_EQ(arm.localPosition.x, 8.0f);
 }
 
+TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain) {
+    load(Json::array({node("Rig", Json::array({player(Json::array({swing(false)}))}),
+                           Json::array({node("Arm", Json::array())}))}));
+    auto& clips = get<ClipPlayer>("Rig");
+    for (int i = 0; i < 8; ++i) {
+        clips.CrossFade("swing");
+        clips.Play("swing");
+        step(1);
+    }
+    EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 2.0f);
+    step(8);
+    EXPECT_FALSE(clips.IsPlaying("swing"));
+    clips.Play("swing");
+    EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 0.0f);
+}
+
 TEST_F(Clips, UnknownClipNamesAreIgnoredWithOneWarning) {
     load(Json::array({node("Rig", Json::array({player(Json::array({swing(false)}))}),
                            Json::array({node("Arm", Json::array())}))}));
