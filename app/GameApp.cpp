@@ -265,6 +265,10 @@ std::string GameApp::click(platform::SceneObject& object) {
     return events_.clickObject(object).problem;
 }
 
+std::string GameApp::drag(platform::SceneObject& from, platform::SceneObject& to) {
+    return events_.dragObject(from, to).problem;
+}
+
 std::string GameApp::pressKey(const std::string& key) {
     auto k = platform::input::keyFromName(key);
     if (!k) return "no key named \"" + key + "\"";

@@ -73,6 +73,7 @@ public:
     platform::Runtime& runtime() override { return runtime_; }
     void step() override;
     std::string click(platform::SceneObject& object) override;
+    std::string drag(platform::SceneObject& from, platform::SceneObject& to) override;
     std::string pressKey(const std::string& key) override;
     std::string holdKey(const std::string& key, bool down) override;
     void storeSet(const std::string& key, const StoreValue& value) override;

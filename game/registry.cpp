@@ -33,18 +33,27 @@
 #include "game/menus/registerMenuComponents.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
+#include "game/presentation/DrageItems.h"
+#include "game/presentation/FIlAmountTween.h"
+#include "game/presentation/FadeTween.h"
+#include "game/presentation/FlyInAnimation.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/MoveTween.h"
 #include "game/presentation/OnBording.h"
 #include "game/presentation/PlayerAnimationC.h"
 #include "game/presentation/PlayerInputControllerC.h"
 #include "game/presentation/PlayerMove.h"
 #include "game/presentation/RPGCamera.h"
+#include "game/presentation/ScaleAnimation.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/SliderMove.h"
 #include "game/presentation/T_Text.h"
 #include "game/presentation/Tutorial.h"
 #include "game/presentation/TutorialEnable.h"
+#include "game/presentation/WinStatement.h"
+#include "game/presentation/rotationset.h"
 #include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/registerInputComponents.h"
@@ -78,6 +87,15 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<FlyInAnimation>("FlyInAnimation");
+    r.add<ScaleAnimation>("ScaleAnimation");
+    r.add<FIlAmountTween>("FIlAmountTween");
+    r.add<FadeTween>("FadeTween");
+    r.add<MoveTween>("MoveTween");
+    r.add<rotationset>("rotationset");
+    r.add<WinStatement>("WinStatement");
+    r.add<SliderMove>("SliderMove");
+    r.add<DrageItems>("DrageItems");
     r.add<RPGCamera>("RPGCamera");
     r.add<PlayerMove>("PlayerMove");
     r.add<PlayerInputControllerC>("PlayerInputControllerC");

@@ -130,6 +130,11 @@ std::string read(StringKey key);
 std::optional<int> readIfPresent(IntKey key);
 void write(IntKey key, int value);
 void write(FloatKey key, float value);
+void write(StringKey key, std::string_view value);
+
+// The sound-effect volume, and with it "SoundOn": "1" while the volume is above 0, else "0".
+// The interface's fly-in and scale-in chimes play only while "SoundOn" is "1".
+void writeSoundVolume(float volume);
 
 bool isSet(FlagKey key);
 void set(FlagKey key);
