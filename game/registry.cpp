@@ -31,12 +31,19 @@
 #include "game/level/UpdateScore.h"
 #include "game/level/coinhit.h"
 #include "game/menus/registerMenuComponents.h"
+#include "game/presentation/CameraMoveLeft.h"
+#include "game/presentation/CameraMoveRight.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
+#include "game/presentation/EyeCutScene.h"
+#include "game/presentation/IntroDirector.h"
+#include "game/presentation/IntroGate.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/MoveMouse.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/TargetMove.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
@@ -66,6 +73,13 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<EyeCutScene>("EyeCutScene");
+    r.add<CameraMoveLeft>("CameraMoveLeft");
+    r.add<CameraMoveRight>("CameraMoveRight");
+    r.add<MoveMouse>("MoveMouse");
+    r.add<TargetMove>("TargetMove");
+    r.add<IntroDirector>("IntroDirector");
+    r.add<IntroGate>("IntroGate");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

@@ -74,6 +74,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalRemoveAdsVideo),
     named(kEveryThingsVideo),
     named(kTotalModesVideo),
+    named(kIntroSeen),
 };
 
 }  // namespace

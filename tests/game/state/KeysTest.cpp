@@ -69,6 +69,7 @@ const std::vector<Row>& table() {
         {kTotalRemoveAdsVideo, "TotalRemoveAdsVideo"},
         {kEveryThingsVideo, "EveryThingsVideo"},
         {kTotalModesVideo, "TotalModesVideo"},
+        {kIntroSeen, "IntroSeen"},
     };
     return rows;
 }
