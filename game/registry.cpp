@@ -42,9 +42,14 @@
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
 #include "game/presentation/MoveMouse.h"
+#include "game/presentation/PlayerInputControllerC.h"
+#include "game/presentation/PlayerMove.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/ScaleTween.h"
 #include "game/presentation/TargetMove.h"
+#include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/input/registerInputComponents.h"
 #include "platform/physics/registerPhysicsComponents.h"
 #include "platform/render/registerRenderComponents.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -55,10 +60,12 @@ namespace game {
 
 void registerComponents() {
     platform::ui::registerUiComponents();
+    platform::input::registerInputComponents();
     platform::audio::registerAudioComponents();
     platform::physics::registerPhysicsComponents();
     platform::vehicle::registerVehicleComponents();
     platform::render::registerRenderComponents();
+    platform::registerAnimationComponents();
     registerMenuComponents();
     auto& r = platform::ComponentRegistry::instance();
     r.add<ClickCounter>("ClickCounter");
@@ -80,6 +87,9 @@ void registerComponents() {
     r.add<TargetMove>("TargetMove");
     r.add<IntroDirector>("IntroDirector");
     r.add<IntroGate>("IntroGate");
+    r.add<RPGCamera>("RPGCamera");
+    r.add<PlayerMove>("PlayerMove");
+    r.add<PlayerInputControllerC>("PlayerInputControllerC");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/runtime/ComponentRegistry.h"
+#include "RPGCamera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -58,9 +58,7 @@ void ScriptedCameraMove::motion(float sense) {
 }
 
 void ScriptedCameraMove::setOrbitCamera(bool enabled) {
-    const platform::TypeInfo* orbit = platform::ComponentRegistry::instance().find("RPGCamera");
-    platform::Component* camera = orbit ? object().getComponent(*orbit) : nullptr;
-    if (camera) {
+    if (auto* camera = object().getComponent<RPGCamera>()) {
         camera->setEnabled(enabled);
     } else if (!warnedOrbit_) {
         warnedOrbit_ = true;

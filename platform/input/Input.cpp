@@ -110,6 +110,10 @@ void Input::setAxis(std::string_view name, float value) {
     it->second.direct = std::isfinite(value) ? clampUnit(value) : 0.0f;
 }
 
+void Input::addAxisDelta(std::string_view name, float delta) {
+    if (std::isfinite(delta)) axes_.try_emplace(std::string(name)).first->second.delta += delta;
+}
+
 void Input::setButton(std::string_view name, bool held) {
     buttons_.try_emplace(std::string(name)).first->second.direct = held;
 }
@@ -217,7 +221,10 @@ void Input::applyTouch(const TouchEvent& e) {
 }
 
 void Input::updateNamed(float dt) {
-    for (auto& [name, a] : axes_) a.applied = a.direct;
+    for (auto& [name, a] : axes_) {
+        a.applied = a.direct + a.delta;
+        a.delta = 0;
+    }
     for (const auto& b : map_.axes()) {
         AxisState& a = axes_.try_emplace(b.name).first->second;
         const float target =

@@ -64,6 +64,9 @@ public:
     // On-screen controls drive named axes and buttons directly; a value holds until changed.
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
+    // Adds to the axis for the next frame only, as a mouse's movement does ("Mouse X" from
+    // drags): what several drags add in one frame sums, and the frame after reads 0 again.
+    void addAxisDelta(std::string_view name, float delta);
 
     glm::vec2 pointerPosition() const { return pointer_; }
     bool pointerButton(int button) const { return pointerEdge(button).held; }
@@ -95,7 +98,8 @@ private:
         float value = 0;    // from keys, smoothed
         float raw = 0;      // from keys
         float direct = 0;   // as last set
-        float applied = 0;  // the direct value of this frame
+        float applied = 0;  // the direct value and the deltas of this frame
+        float delta = 0;    // added since the last snapshot
     };
     struct ButtonState {
         bool direct = false;

@@ -6,7 +6,9 @@ InputMap InputMap::defaults() {
     InputMap m;
     m.axis({"Horizontal", {Key::Left, Key::A}, {Key::Right, Key::D}})
         .axis({"Vertical", {Key::Down, Key::S}, {Key::Up, Key::W}})
-        .button("Jump", {Key::Space})
+        .button("Jump", {Key::Space, Key::PadA})
+        .button("Sprint", {Key::LeftShift, Key::PadLeftStick})
+        .button("Fire1", {Key::LeftCtrl, Key::PadX})
         .button("Submit", {Key::Return})
         .button("Cancel", {Key::Escape});
     return m;

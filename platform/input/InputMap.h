@@ -12,6 +12,9 @@ namespace platform::input {
 // menus; "Horizontal" carries its x for steering as well.
 inline constexpr const char* kLeftStickX = "LeftStickX";
 inline constexpr const char* kLeftStickY = "LeftStickY";
+// Its right stick as it stands, for looking around on foot (OnFootControls).
+inline constexpr const char* kRightStickX = "RightStickX";
+inline constexpr const char* kRightStickY = "RightStickY";
 
 // A named axis driven by keys. With a sensitivity above zero the value eases towards the
 // pressed direction at `sensitivity` units a second and back to rest at `gravity`; with snap,
@@ -35,7 +38,8 @@ struct ButtonBinding {
 class InputMap {
 public:
     // Horizontal: left/A and right/D; Vertical: down/S and up/W, both smoothed;
-    // Jump: space; Submit: return; Cancel: escape.
+    // Jump: space or the controller's A; Sprint: left Shift or a click of the left stick;
+    // Fire1: left Ctrl or the controller's X; Submit: return; Cancel: escape.
     static InputMap defaults();
 
     // Adds a binding, or replaces the one of the same name.

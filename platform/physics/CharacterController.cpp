@@ -64,7 +64,7 @@ void CharacterController::move(const glm::vec3& displacement) {
     if (w) w->reconcile();
     if (!w || !sweepShape_) {
         t.setPosition(t.position() + displacement);
-        grounded_ = false;
+        grounded_ = below_ = false;
         return;
     }
     btCollisionWorld& bw = w->bulletWorld();
@@ -79,6 +79,7 @@ void CharacterController::move(const glm::vec3& displacement) {
 
     glm::vec3 pos = t.position() + center;
     glm::vec3 remaining = displacement;
+    bool hitBelow = false;
     // Each contact takes away the part of the move that runs into it; a corner needs two.
     for (int i = 0; i < 4; ++i) {
         const float len = glm::length(remaining);
@@ -92,6 +93,7 @@ void CharacterController::move(const glm::vec3& displacement) {
         const float travel = std::max(0.0f, hit.m_closestHitFraction * len - skinWidth);
         pos += dir * travel;
         const glm::vec3 n = glm::normalize(toGlm(hit.m_hitNormalWorld));
+        hitBelow = hitBelow || n.y > 0.01f;
         remaining = dir * (len - travel);
         remaining -= n * std::min(0.0f, glm::dot(remaining, n));
     }
@@ -99,6 +101,7 @@ void CharacterController::move(const glm::vec3& displacement) {
     const float minUp = std::cos(glm::radians(slopeLimit));
     SweepHit below = sweep(pos, pos - glm::vec3(0, 2 * skinWidth + 1e-3f, 0));
     grounded_ = below.hasHit() && glm::normalize(toGlm(below.m_hitNormalWorld)).y >= minUp;
+    below_ = hitBelow || below.hasHit();
 
     t.setPosition(pos - center);
     if (btCollisionObject* o = collisionObject()) {

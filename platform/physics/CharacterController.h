@@ -27,6 +27,8 @@ public:
     // it stands on ground no steeper than slopeLimit.
     void move(const glm::vec3& displacement);
     bool isGrounded() const { return grounded_; }
+    // Whether the last move touched something below, however steep.
+    bool touchesGroundBelow() const { return below_; }
 
 protected:
     std::unique_ptr<btCollisionShape> buildShape(std::shared_ptr<void>& keepAlive) override;
@@ -35,6 +37,7 @@ protected:
 private:
     std::unique_ptr<btCapsuleShape> sweepShape_;
     bool grounded_ = false;
+    bool below_ = false;
 };
 
 }  // namespace platform::physics

@@ -427,4 +427,9 @@ std::optional<RaycastHit> PhysicsWorld::linecast(const glm::vec3& from, const gl
     return out;
 }
 
+std::optional<RaycastHit> linecastInCurrentWorld(const glm::vec3& from, const glm::vec3& to) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w ? w->linecast(from, to) : std::nullopt;
+}
+
 }  // namespace platform::physics

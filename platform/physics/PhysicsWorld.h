@@ -115,4 +115,8 @@ private:
     int stepsThisFrame_ = 0;
 };
 
+// A line cast in the current world, solid colliders only; none without a world. Game code asks
+// here rather than for the world itself.
+std::optional<RaycastHit> linecastInCurrentWorld(const glm::vec3& from, const glm::vec3& to);
+
 }  // namespace platform::physics

@@ -51,6 +51,12 @@ btRigidBody& Rigidbody::body() {
     return *body_;
 }
 
+void Rigidbody::freezeRotation() {
+    btRigidBody& b = body();
+    b.setAngularFactor(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+}
+
 bool Rigidbody::effectivelyKinematic() const {
     return kinematic_ || (collider_ && collider_->shape() && collider_->shape()->isConcave());
 }

@@ -43,6 +43,8 @@ public:
     // A force acts during the next step only; an impulse changes the velocity at once.
     void addForce(const glm::vec3& force);
     void addImpulse(const glm::vec3& impulse);
+    // Nothing turns it any more: contacts and torques leave its rotation as it is.
+    void freezeRotation();
 
     btRigidBody* bulletBody() const { return body_.get(); }
 

@@ -4,6 +4,7 @@
 #include "Camera.h"
 #include "MeshRenderer.h"
 #include "ParticleEffect.h"
+#include "WalkingFigure.h"
 #include "Weather.h"
 #include "platform/runtime/ComponentRegistry.h"
 
@@ -16,6 +17,7 @@ void registerRenderComponents() {
     r.add<ParticleEffect>("ParticleEffect");
     r.add<Weather>("Weather");
     r.add<BlobShadow>("BlobShadow");
+    r.addGenerator("WalkingFigure", generateWalkingFigure);
 }
 
 }  // namespace platform::render

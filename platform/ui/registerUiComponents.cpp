@@ -9,6 +9,8 @@
 #include "Slider.h"
 #include "Text.h"
 #include "Toggle.h"
+#include "TouchLookPad.h"
+#include "TouchStick.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace platform::ui {
@@ -24,6 +26,8 @@ void registerUiComponents() {
     r.add<Button>("Button");
     r.add<Toggle>("Toggle");
     r.add<Slider>("Slider");
+    r.add<TouchStick>("TouchStick");
+    r.add<TouchLookPad>("TouchLookPad");
 }
 
 }  // namespace platform::ui

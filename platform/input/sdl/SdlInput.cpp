@@ -299,6 +299,12 @@ void SdlInput::controllerAxis(int axis, int16_t value, std::vector<InputEvent>& 
         case SDL_CONTROLLER_AXIS_LEFTY:  // SDL counts down as positive
             emitAxis(out, kLeftStickY, -deadZone(unitAxis(value)));
             return;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            emitAxis(out, kRightStickX, deadZone(unitAxis(value)));
+            return;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            emitAxis(out, kRightStickY, -deadZone(unitAxis(value)));
+            return;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
             // Triggers rest at 0 and go to 1; a small dead zone keeps a worn one from creeping.
@@ -334,6 +340,12 @@ void SdlInput::controllerButton(int button, bool pressed, std::vector<InputEvent
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             key = Key::PadRight;
             break;
+        case SDL_CONTROLLER_BUTTON_X:
+            key = Key::PadX;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            key = Key::PadLeftStick;
+            break;
         default:
             return;
     }
@@ -353,6 +365,8 @@ void SdlInput::releaseControllers(std::vector<InputEvent>& out) {
     emitAxis(out, "Vertical", 0);
     emitAxis(out, kLeftStickX, 0);
     emitAxis(out, kLeftStickY, 0);
+    emitAxis(out, kRightStickX, 0);
+    emitAxis(out, kRightStickY, 0);
     leftTrigger_ = rightTrigger_ = 0;
     for (Key k : padHeld_) emitKey(out, k, false);
     padHeld_.clear();

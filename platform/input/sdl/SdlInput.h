@@ -32,7 +32,9 @@ struct SdlInputHandlers {
 // are drawable pixels from the top-left; fingers become touches, each kept apart by device and
 // finger. Controllers: left stick steers (Horizontal), the right trigger drives and the left
 // one brakes (Vertical), B or Start is the back key; for the menus A and the d-pad are keys of
-// their own (PadA, PadUp, ...) and the left stick is also kLeftStickX/kLeftStickY. "Tilt"
+// their own (PadA, PadUp, ...) and the left stick is also kLeftStickX/kLeftStickY; the right
+// stick is kRightStickX/kRightStickY, X and the left stick's click are PadX and PadLeftStick.
+// "Tilt"
 // (-1..1) comes from an accelerometer when there is one, else from the mouse's x while the right
 // button is held.
 class SdlInput : public InputBackend {
@@ -78,7 +80,7 @@ private:
     int64_t nextFinger_ = 1;
     std::vector<Key> held_;     // keys down, released when focus goes (their key-ups never come)
     int backHeld_ = 0;          // controller buttons holding the back key
-    std::vector<Key> padHeld_;  // the controller's A and d-pad buttons down
+    std::vector<Key> padHeld_;  // the controller's buttons that are keys, down
     float leftTrigger_ = 0, rightTrigger_ = 0;
     bool tiltByMouse_ = false;
 };

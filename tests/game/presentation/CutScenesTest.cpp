@@ -8,6 +8,7 @@
 #include "game/presentation/CameraMoveLeft.h"
 #include "game/presentation/CameraMoveRight.h"
 #include "game/presentation/EyeCutScene.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/MoveMouse.h"
 #include "game/presentation/TargetMove.h"
 #include "platform/audio/AudioComponents.h"
@@ -26,11 +27,6 @@ namespace {
 
 using platform::Json;
 
-// Stands in for the orbit camera: the movers only switch it on and off.
-struct OrbitCameraDouble : platform::Component {
-    static void describe(platform::Schema<OrbitCameraDouble>&) {}
-};
-
 // Steps of 1/16 s, exact in binary, so the movers' half seconds end on a frame.
 class CutScenesTest : public ::testing::Test {
 protected:
@@ -44,7 +40,7 @@ protected:
         r.add<game::CameraMoveRight>("CameraMoveRight");
         r.add<game::MoveMouse>("MoveMouse");
         r.add<game::TargetMove>("TargetMove");
-        r.add<OrbitCameraDouble>("RPGCamera");
+        r.add<game::RPGCamera>("RPGCamera");
         rt.addSystem(physics);
     }
 
@@ -199,6 +195,7 @@ struct MoveCase {
 };
 
 // The camera 5 units behind a target at the origin, looking at it; a 90 degree turn outward.
+// Its orbit camera follows nobody, so it places nothing: where the camera goes is the mover's.
 class CameraMoveTest : public CutScenesTest, public ::testing::WithParamInterface<MoveCase> {
 protected:
     void loadMove(Json fields) {

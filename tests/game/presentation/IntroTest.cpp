@@ -7,6 +7,7 @@
 #include "game/presentation/CameraMoveLeft.h"
 #include "game/presentation/CameraMoveRight.h"
 #include "game/presentation/EyeCutScene.h"
+#include "game/presentation/RPGCamera.h"
 #include "game/presentation/IntroDirector.h"
 #include "game/presentation/IntroGate.h"
 #include "game/presentation/LoadingScript.h"
@@ -27,10 +28,6 @@ namespace {
 
 using platform::Json;
 
-struct OrbitCameraDouble : platform::Component {
-    static void describe(platform::Schema<OrbitCameraDouble>&) {}
-};
-
 class IntroTest : public ::testing::Test {
 protected:
     IntroTest() {
@@ -44,7 +41,7 @@ protected:
         r.add<game::CameraMoveLeft>("CameraMoveLeft");
         r.add<game::CameraMoveRight>("CameraMoveRight");
         r.add<game::MoveMouse>("MoveMouse");
-        r.add<OrbitCameraDouble>("RPGCamera");
+        r.add<game::RPGCamera>("RPGCamera");
         rt.addSystem(physics);
         platform::store::PersistentStore::setCurrent(&store);
         rt.scenes().addSceneText("MainMenu", R"({"objects": [{"name": "Menu"}]})");

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,35 @@ TEST_F(Frames, AxesSetDirectlyAddToTheKeysFromTheNextFrame) {
     EXPECT_EQ(input.axis("Steer"), -1.0f);
     EXPECT_FLOAT_EQ(input.axis("Throttle"), 0.75f);
     EXPECT_EQ(input.axis("Nobody"), 0.0f);
+}
+
+TEST_F(Frames, AxisDeltasLastOneFrameAndAddToWhatIsHeld) {
+    script.axis("Mouse X", 0.25f);  // a held stick
+    input.addAxisDelta("Mouse X", 0.125f);
+    input.addAxisDelta("Mouse X", 0.25f);  // a second drag in the same frame
+    input.addAxisDelta("Mouse X", std::nanf(""));
+    rt.frame();
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.625f);
+    rt.frame();
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.25f) << "the deltas were for one frame";
+    input.addAxisDelta("Mouse X", 2);
+    rt.frame();
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 1) << "clamped like every axis";
+}
+
+TEST_F(Frames, TheOnFootButtonsHaveKeysAndControllerButtons) {
+    const struct {
+        const char* button;
+        Key key;
+    } cases[] = {{"Jump", Key::Space},       {"Jump", Key::PadA},
+                 {"Sprint", Key::LeftShift}, {"Sprint", Key::PadLeftStick},
+                 {"Fire1", Key::LeftCtrl},   {"Fire1", Key::PadX}};
+    for (const auto& c : cases) {
+        script.tap(c.key);
+        rt.frame();
+        EXPECT_TRUE(input.buttonDown(c.button)) << c.button << " by " << keyName(c.key);
+        rt.frame();
+    }
 }
 
 TEST_F(Frames, NamedButtonsFromKeysAndFromOnScreenControls) {

@@ -236,7 +236,10 @@ TEST_F(SdlInputTest, ControllerSticksAndTriggersSteerAndDrive) {
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "Vertical", 0},  // both pulled: they cancel
         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, "Vertical", -1},    // brake alone reverses
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0, "Vertical", 0},
-        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, "Vertical", 0},  // not bound
+        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, "Vertical", 0},  // it looks, it does not drive
+        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, kRightStickY, -1},
+        {SDL_CONTROLLER_AXIS_RIGHTX, -32768, kRightStickX, -1},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 2000, kRightStickX, 0},
         // The left stick for the menus, up positive where SDL counts down.
         {SDL_CONTROLLER_AXIS_LEFTX, 32767, kLeftStickX, 1},
         {SDL_CONTROLLER_AXIS_LEFTY, 32767, kLeftStickY, -1},
@@ -272,7 +275,9 @@ TEST_F(SdlInputTest, ControllerAAndTheDpadAreKeysOfTheirOwnForTheMenus) {
                                            {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
                                            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
                                            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
-                                           {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight}};
+                                           {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+                                           {SDL_CONTROLLER_BUTTON_X, Key::PadX},
+                                           {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::PadLeftStick}};
     for (auto [button, key] : cases) {
         controllerButton(button, true);
         frame();
@@ -301,15 +306,18 @@ TEST_F(SdlInputTest, APluggedControllerIsOpenedAndItsUnplugLetsGo) {
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
     ASSERT_NE(joystick, nullptr);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
     frame();
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(input.axis(kRightStickX), 1);
     EXPECT_TRUE(input.keyDown(Key::Escape));
 
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
     frame();
     EXPECT_EQ(backend.controllerCount(), 0u);
     EXPECT_EQ(input.axis("Horizontal"), 0);
+    EXPECT_EQ(input.axis(kRightStickX), 0) << "a pulled controller stops the look too";
     EXPECT_TRUE(input.keyUp(Key::Escape));
 }
 
