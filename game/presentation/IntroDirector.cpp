@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "PlayerInputControllerC.h"
+#include "PlayerMove.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
@@ -16,13 +18,14 @@ void IntroDirector::describe(platform::Schema<IntroDirector>& s) {
         .field("crate", &IntroDirector::crate)
         .field("crateDropDistance", &IntroDirector::crateDropDistance)
         .field("walkHint", &IntroDirector::walkHint)
+        .field("onFootControls", &IntroDirector::onFootControls)
         .field("chatPanel", &IntroDirector::chatPanel)
         .field("nextScene", &IntroDirector::nextScene)
         .op("Skip", &IntroDirector::Skip);
 }
 
 void IntroDirector::onStart() {
-    platform::setShown(walkHint, false);
+    letWalk(false);
     platform::setShown(chatPanel, false);
     startRoutine(Play());
 }
@@ -39,12 +42,12 @@ platform::Routine IntroDirector::Play() {
     }
 
     phase_ = Phase::Walking;
-    platform::setShown(walkHint, true);
+    letWalk(true);
     auto arrived = [this] { return phase_ != Phase::Walking; };
     co_await platform::Until{arrived};
     if (phase_ == Phase::Done) co_return;
 
-    platform::setShown(walkHint, false);
+    letWalk(false);
     if (vehicleCircle) {
         vehicleCircle->CameraMove();
         auto holding = [this] { return !vehicleCircle || vehicleCircle->hold; };
@@ -55,6 +58,18 @@ platform::Routine IntroDirector::Play() {
     }
     platform::setShown(chatPanel, false);
     finish();
+}
+
+// The player stands still, without its controls, while a cut scene has the camera.
+void IntroDirector::letWalk(bool walking) {
+    platform::setShown(walkHint, walking);
+    platform::setShown(onFootControls, walking);
+    if (!player) return;
+    if (auto* move = player->getComponent<PlayerMove>()) {
+        move->setEnabled(walking);
+        move->moveDirection = glm::vec3(0);
+    }
+    if (auto* input = player->getComponent<PlayerInputControllerC>()) input->setEnabled(walking);
 }
 
 void IntroDirector::onUpdate() {

@@ -22,11 +22,12 @@ public:
     platform::Ref<EyeCutScene> wakeCut;
     platform::Ref<CameraMoveRight> lookAround;    // round the player as the eyes open
     platform::Ref<CameraMoveLeft> vehicleCircle;  // round the vehicle, held by `chat`
-    platform::Ref<platform::SceneObject> player;
+    platform::Ref<platform::SceneObject> player;  // walks only while the intro lets it
     platform::Ref<MoveMouse> crate;  // falls once the player comes within crateDropDistance
     float crateDropDistance = 8;
-    platform::Ref<platform::SceneObject> walkHint;   // shown while the player walks
-    platform::Ref<platform::SceneObject> chatPanel;  // shown while the vehicle circle holds
+    platform::Ref<platform::SceneObject> walkHint;        // shown while the player walks
+    platform::Ref<platform::SceneObject> onFootControls;  // the touch stick and buttons, likewise
+    platform::Ref<platform::SceneObject> chatPanel;       // shown while the vehicle circle holds
     std::string nextScene;
 
     static void describe(platform::Schema<IntroDirector>& s);
@@ -43,6 +44,7 @@ public:
 
 private:
     platform::Routine Play();
+    void letWalk(bool walking);
     void finish();
 
     Phase phase_ = Phase::Waking;
