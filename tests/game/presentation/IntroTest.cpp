@@ -129,6 +129,8 @@ protected:
                     {"lookAround", "Camera"},
                     {"vehicleCircle", "Camera"},
                     {"player", "Player"},
+                    {"crate", "Crate"},
+                    {"crateDropDistance", 12},
                     {"walkHint", "Hint"},
                     {"chatPanel", "Chat"},
                     {"nextScene", "MainMenu"}}}}}}},
@@ -142,6 +144,11 @@ protected:
                {"children", {lid("Top"), lid("Bottom")}}},
               {{"name", "Vehicle"}, {"position", {0, 0, 10}}},
               body("Player", "Player"),
+              {{"name", "Crate"},
+               {"position", {0, 60, 5}},
+               {"components",
+                {{{"type", "CharacterController"}},
+                 {{"type", "MoveMouse"}, {"enabled", false}}}}},
               body("Stranger", "Untagged"),
               {{"name", "Camera"},
                {"position", {0, 2, -4}},
@@ -187,6 +194,15 @@ TEST_F(IntroDirectorTest, WakesLooksRoundWalksCirclesTheVehicleAndHoldsForTheAns
     EXPECT_EQ(director->phase(), Phase::Walking);
     EXPECT_FALSE(lookAround->enabled());
     EXPECT_TRUE(shown("Hint"));
+
+    auto& crate = *rt.find("Crate")->getComponent<game::MoveMouse>();
+    EXPECT_FALSE(crate.enabled());
+    rt.find("Player")->transform().setPosition({0, 50, -10});
+    seconds(0.0625f);
+    EXPECT_FALSE(crate.enabled()) << "still too far for the crate to fall";
+    rt.find("Player")->transform().setPosition({0, 50, -5});
+    seconds(0.0625f);
+    EXPECT_TRUE(crate.enabled()) << "it falls once the player comes within crateDropDistance";
 
     arrive("Stranger");
     EXPECT_EQ(director->phase(), Phase::Walking) << "only the player's collider arrives";
