@@ -145,7 +145,7 @@ protected:
               {{"name", "Vehicle"}, {"position", {0, 0, 10}}},
               body("Player", "Player"),
               {{"name", "Crate"},
-               {"position", {0, 60, 5}},
+               {"position", {0, 50, 20}},
                {"components",
                 {{{"type", "CharacterController"}},
                  {{"type", "MoveMouse"}, {"enabled", false}}}}},
@@ -197,10 +197,10 @@ TEST_F(IntroDirectorTest, WakesLooksRoundWalksCirclesTheVehicleAndHoldsForTheAns
 
     auto& crate = *rt.find("Crate")->getComponent<game::MoveMouse>();
     EXPECT_FALSE(crate.enabled());
-    rt.find("Player")->transform().setPosition({0, 50, -10});
+    rt.find("Player")->transform().setPosition({0, 50, 5});
     seconds(0.0625f);
     EXPECT_FALSE(crate.enabled()) << "still too far for the crate to fall";
-    rt.find("Player")->transform().setPosition({0, 50, -5});
+    rt.find("Player")->transform().setPosition({0, 50, 10});
     seconds(0.0625f);
     EXPECT_TRUE(crate.enabled()) << "it falls once the player comes within crateDropDistance";
 
