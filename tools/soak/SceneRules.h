@@ -21,8 +21,8 @@ struct SceneRules {
 };
 
 inline const SceneRules kScenes[] = {
-    {.name = "SplashScene"},   {.name = "MainMenu"}, {.name = "InappPurchase"},
-    {.name = "LevelSelector"}, {.name = "Loading"},  {.name = "MainScene", .drives = true},
+    {.name = "SplashScene"},          {.name = "MainMenu"}, {.name = "InappPurchase"},
+    {.name = "LevelSelector"},        {.name = "Loading"},  {.name = "MainScene", .drives = true},
     {.name = "Intro", .walks = true},
 };
 

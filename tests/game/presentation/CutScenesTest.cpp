@@ -5,61 +5,15 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/presentation/CameraMoveLeft.h"
-#include "game/presentation/CameraMoveRight.h"
-#include "game/presentation/EyeCutScene.h"
-#include "game/presentation/MoveMouse.h"
-#include "game/presentation/RPGCamera.h"
-#include "game/presentation/TargetMove.h"
-#include "platform/audio/AudioComponents.h"
+#include "CutSceneFixture.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/registerPhysicsComponents.h"
-#include "platform/runtime/ComponentRegistry.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/registerUiComponents.h"
 
 namespace presentationtest {
 namespace {
 
-using platform::Json;
-
-// Steps of 1/16 s, exact in binary, so the movers' half seconds end on a frame.
-class CutScenesTest : public ::testing::Test {
-protected:
-    CutScenesTest() {
-        platform::ui::registerUiComponents();
-        platform::audio::registerAudioComponents();
-        platform::physics::registerPhysicsComponents();
-        auto& r = platform::ComponentRegistry::instance();
-        r.add<game::EyeCutScene>("EyeCutScene");
-        r.add<game::CameraMoveLeft>("CameraMoveLeft");
-        r.add<game::CameraMoveRight>("CameraMoveRight");
-        r.add<game::MoveMouse>("MoveMouse");
-        r.add<game::TargetMove>("TargetMove");
-        r.add<game::RPGCamera>("RPGCamera");
-        rt.addSystem(physics);
-    }
-
-    static constexpr float kStep = 0.0625f;
-    void seconds(float s) { rt.runFrames(static_cast<int>(s / kStep + 0.5f), kStep); }
-
-    void load(Json objects) {
-        rt.scenes().addSceneText("S", Json{{"objects", std::move(objects)}}.dump());
-        ASSERT_TRUE(rt.scenes().loadNow("S"));
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        return *rt.find(path)->getComponent<T>();
-    }
-
-    platform::LogCapture log;
-    platform::Runtime rt;
-    platform::physics::PhysicsWorld physics{rt};
-};
+using CutScenesTest = CutSceneFixture;
 
 // ---- the eye blink ----
 

@@ -4,64 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/presentation/CameraMoveLeft.h"
-#include "game/presentation/CameraMoveRight.h"
-#include "game/presentation/EyeCutScene.h"
-#include "game/presentation/IntroDirector.h"
-#include "game/presentation/IntroGate.h"
-#include "game/presentation/LoadingScript.h"
-#include "game/presentation/MoveMouse.h"
-#include "game/presentation/RPGCamera.h"
+#include "CutSceneFixture.h"
 #include "game/state/Keys.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/registerPhysicsComponents.h"
-#include "platform/runtime/ComponentRegistry.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/runtime/SceneManager.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/ui/registerUiComponents.h"
 
 namespace presentationtest {
 namespace {
 
-using platform::Json;
-
-class IntroTest : public ::testing::Test {
-protected:
-    IntroTest() {
-        platform::ui::registerUiComponents();
-        platform::physics::registerPhysicsComponents();
-        auto& r = platform::ComponentRegistry::instance();
-        r.add<game::LoadingScript>("LoadingScript");
-        r.add<game::IntroGate>("IntroGate");
-        r.add<game::IntroDirector>("IntroDirector");
-        r.add<game::EyeCutScene>("EyeCutScene");
-        r.add<game::CameraMoveLeft>("CameraMoveLeft");
-        r.add<game::CameraMoveRight>("CameraMoveRight");
-        r.add<game::MoveMouse>("MoveMouse");
-        r.add<game::RPGCamera>("RPGCamera");
-        rt.addSystem(physics);
-        platform::store::PersistentStore::setCurrent(&store);
-        rt.scenes().addSceneText("MainMenu", R"({"objects": [{"name": "Menu"}]})");
-    }
-
-    ~IntroTest() override { platform::store::PersistentStore::setCurrent(nullptr); }
-
-    static constexpr float kStep = 0.0625f;
-    void seconds(float s) { rt.runFrames(static_cast<int>(s / kStep + 0.5f), kStep); }
-    void load(const std::string& name, Json objects) {
-        rt.scenes().addSceneText(name, Json{{"objects", std::move(objects)}}.dump());
-        ASSERT_TRUE(rt.scenes().loadNow(name));
-    }
-    std::string scene() { return rt.scenes().activeSceneName(); }
-
-    platform::LogCapture log;
-    platform::store::MemoryStore store;
-    platform::Runtime rt;
-    platform::physics::PhysicsWorld physics{rt};
-};
+using IntroTest = CutSceneFixture;
 
 // ---- the splash's way in ----
 
@@ -75,7 +25,7 @@ class IntroGateTest : public IntroTest, public ::testing::WithParamInterface<Gat
 
 TEST_P(IntroGateTest, TheSplashLeadsIntoTheIntroUntilItHasBeenSeen) {
     if (GetParam().seen) game::state::set(game::state::kIntroSeen);
-    load(
+    loadAs(
         "Splash",
         {{{"name", "Gate"},
           {"components",
@@ -95,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntroGateTest,
 TEST_F(IntroTest, ReplayFromAMenuLoadsTheIntroWhateverWasSeen) {
     game::state::set(game::state::kIntroSeen);
     rt.scenes().addSceneText("Intro", R"({"objects": [{"name": "Desert"}]})");
-    load("Menu",
-         {{{"name", "Gate"},
-           {"components", {{{"type", "IntroGate"}, {"fields", {{"introScene", "Intro"}}}}}}}});
+    loadAs("Menu",
+           {{{"name", "Gate"},
+             {"components", {{{"type", "IntroGate"}, {"fields", {{"introScene", "Intro"}}}}}}}});
     rt.find("Gate")->getComponent<game::IntroGate>()->Replay();
     rt.frame(kStep);
     EXPECT_EQ(scene(), "Intro");
@@ -120,48 +70,48 @@ protected:
                         {"position", {0, 50, 0}},
                         {"components", {{{"type", "BoxCollider"}}}}};
         };
-        load("Intro",
-             {{{"name", "Intro"},
-               {"components",
-                {{{"type", "IntroDirector"},
-                  {"fields",
-                   {{"wakeCut", "Cut"},
-                    {"lookAround", "Camera"},
-                    {"vehicleCircle", "Camera"},
-                    {"player", "Player"},
-                    {"crate", "Crate"},
-                    {"crateDropDistance", 12},
-                    {"walkHint", "Hint"},
-                    {"chatPanel", "Chat"},
-                    {"nextScene", "MainMenu"}}}}}}},
-              {{"name", "Cut"},
-               {"components",
-                {{{"type", "EyeCutScene"},
-                  {"fields",
-                   {{"Fill_Images", {"Cut/Top", "Cut/Bottom"}},
-                    {"TextTime", 0.5},
-                    {"fillUp", true}}}}}},
-               {"children", {lid("Top"), lid("Bottom")}}},
-              {{"name", "Vehicle"}, {"position", {0, 0, 10}}},
-              body("Player", "Player"),
-              {{"name", "Crate"},
-               {"position", {0, 50, 20}},
-               {"components",
-                {{{"type", "CharacterController"}},
-                 {{"type", "MoveMouse"}, {"enabled", false}}}}},
-              body("Stranger", "Untagged"),
-              {{"name", "Camera"},
-               {"position", {0, 2, -4}},
-               {"components",
-                {{{"type", "RPGCamera"}},
-                 {{"type", "CameraMoveRight"},
-                  {"enabled", false},
-                  {"fields", {{"Target", "Player"}, {"Cam_Rotate_Speed", 90}}}},
-                 {{"type", "CameraMoveLeft"},
-                  {"enabled", false},
-                  {"fields", {{"Target", "Vehicle"}, {"Cam_Rotate_Speed", 90}, {"chat", true}}}}}}},
-              {{"name", "Hint"}},
-              {{"name", "Chat"}}});
+        loadAs(
+            "Intro",
+            {{{"name", "Intro"},
+              {"components",
+               {{{"type", "IntroDirector"},
+                 {"fields",
+                  {{"wakeCut", "Cut"},
+                   {"lookAround", "Camera"},
+                   {"vehicleCircle", "Camera"},
+                   {"player", "Player"},
+                   {"crate", "Crate"},
+                   {"crateDropDistance", 12},
+                   {"walkHint", "Hint"},
+                   {"chatPanel", "Chat"},
+                   {"nextScene", "MainMenu"}}}}}}},
+             {{"name", "Cut"},
+              {"components",
+               {{{"type", "EyeCutScene"},
+                 {"fields",
+                  {{"Fill_Images", {"Cut/Top", "Cut/Bottom"}},
+                   {"TextTime", 0.5},
+                   {"fillUp", true}}}}}},
+              {"children", {lid("Top"), lid("Bottom")}}},
+             {{"name", "Vehicle"}, {"position", {0, 0, 10}}},
+             body("Player", "Player"),
+             {{"name", "Crate"},
+              {"position", {0, 50, 20}},
+              {"components",
+               {{{"type", "CharacterController"}}, {{"type", "MoveMouse"}, {"enabled", false}}}}},
+             body("Stranger", "Untagged"),
+             {{"name", "Camera"},
+              {"position", {0, 2, -4}},
+              {"components",
+               {{{"type", "RPGCamera"}},
+                {{"type", "CameraMoveRight"},
+                 {"enabled", false},
+                 {"fields", {{"Target", "Player"}, {"Cam_Rotate_Speed", 90}}}},
+                {{"type", "CameraMoveLeft"},
+                 {"enabled", false},
+                 {"fields", {{"Target", "Vehicle"}, {"Cam_Rotate_Speed", 90}, {"chat", true}}}}}}},
+             {{"name", "Hint"}},
+             {{"name", "Chat"}}});
         director = rt.find("Intro")->getComponent<game::IntroDirector>();
         lookAround = rt.find("Camera")->getComponent<game::CameraMoveRight>();
         circle = rt.find("Camera")->getComponent<game::CameraMoveLeft>();
