@@ -42,6 +42,7 @@
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
 #include "game/presentation/MoveMouse.h"
+#include "game/presentation/PlayerAnimationC.h"
 #include "game/presentation/PlayerInputControllerC.h"
 #include "game/presentation/PlayerMove.h"
 #include "game/presentation/RPGCamera.h"
@@ -90,6 +91,7 @@ void registerComponents() {
     r.add<RPGCamera>("RPGCamera");
     r.add<PlayerMove>("PlayerMove");
     r.add<PlayerInputControllerC>("PlayerInputControllerC");
+    r.add<PlayerAnimationC>("PlayerAnimationC");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

@@ -1,5 +1,6 @@
 #include "PlayerMove.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
@@ -33,6 +34,7 @@ void PlayerMove::onUpdate() {
 }
 
 platform::Routine PlayerMove::wait() {
+    if (auto* a = object().getComponent<platform::Animator>()) a->SetBool("tray", true);
     co_await platform::Seconds{0};
 }
 

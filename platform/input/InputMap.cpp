@@ -7,7 +7,7 @@ InputMap InputMap::defaults() {
     m.axis({"Horizontal", {Key::Left, Key::A}, {Key::Right, Key::D}})
         .axis({"Vertical", {Key::Down, Key::S}, {Key::Up, Key::W}})
         .button("Jump", {Key::Space, Key::PadA})
-        .button("Sprint", {Key::LeftShift, Key::PadLeftStick})
+        .button("Sprint", {Key::LeftShift, Key::PadLeftShoulder})
         .button("Fire1", {Key::LeftCtrl, Key::PadX})
         .button("Submit", {Key::Return})
         .button("Cancel", {Key::Escape});

@@ -38,7 +38,7 @@ struct ButtonBinding {
 class InputMap {
 public:
     // Horizontal: left/A and right/D; Vertical: down/S and up/W, both smoothed;
-    // Jump: space or the controller's A; Sprint: left Shift or a click of the left stick;
+    // Jump: space or the controller's A; Sprint: left Shift or the left shoulder button;
     // Fire1: left Ctrl or the controller's X; Submit: return; Cancel: escape.
     static InputMap defaults();
 

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "down",     "space",    "escape",    "return", "tab",    "backspace", "lshift", "rshift",
     "lctrl",    "rctrl",    "f1",        "f2",     "f3",     "f4",        "f5",     "f6",
     "f7",       "f8",       "f9",        "f10",    "f11",    "f12",       "pad_a",  "pad_up",
-    "pad_down", "pad_left", "pad_right", "pad_x",  "pad_l3",
+    "pad_down", "pad_left", "pad_right", "pad_x",  "pad_lb",
 };
 
 }  // namespace

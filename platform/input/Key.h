@@ -76,15 +76,15 @@ enum class Key {
     PadDown,
     PadLeft,
     PadRight,
-    // Its X button and the left stick's click, which the on-foot character reads.
+    // Its X button and the left shoulder button, which the on-foot character reads.
     PadX,
-    PadLeftStick,
+    PadLeftShoulder,
     Count
 };
 
 inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
 
-// "a", "7", "left", "space", "escape", "return", "f5", "lshift", "pad_a", "pad_l3", ...: the names
+// "a", "7", "left", "space", "escape", "return", "f5", "lshift", "pad_a", "pad_lb", ...: the names
 // automation scripts and settings use.
 std::string_view keyName(Key key);
 // Case-insensitive; also takes "esc" and "enter". Empty for a name that is no key.

@@ -130,7 +130,10 @@ void RenderQueue::collect(Runtime& runtime, glm::ivec2 pixels) {
                 item.heightfield = o.getComponent<physics::HeightfieldCollider>();
                 if (!item.heightfield) item.triangles = o.getComponent<physics::MeshCollider>();
             }
-            if (enabledOn<BlobShadow>(o)) shadowCasters.push_back(meshes.size());
+            if (const auto* shadow = enabledOn<BlobShadow>(o)) {
+                item.shadowMargin = std::max(shadow->margin, 0.0f);
+                shadowCasters.push_back(meshes.size());
+            }
             meshes.push_back(item);
         }
         return true;
@@ -151,7 +154,7 @@ std::vector<ShadowBlob> RenderQueue::shadowBlobs(const GroundProbe& ground) cons
         const glm::vec3 half = item.renderer->size * 0.5f;
         ShadowBlob blob;
         blob.forward = glm::normalize(forward);
-        blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + 0.6f;
+        blob.halfSize = glm::vec2(half.x, half.z) * 1.5f + item.shadowMargin;
         // Under a car the ground is where its wheels are; in the world, where the probe finds it.
         float feet = position.y - half.y;
         if (item.isVehicle())

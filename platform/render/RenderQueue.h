@@ -38,6 +38,7 @@ struct MeshItem {
     const WheelPoses* wheels = nullptr;                         // a car's: drawn as a vehicle model
     const physics::HeightfieldCollider* heightfield = nullptr;  // mesh "collider" sources
     const physics::MeshCollider* triangles = nullptr;
+    float shadowMargin = 0;  // its BlobShadow's, when it casts one
 
     // Drawn as a vehicle model: a car (it has wheel poses), or the Vehicle kind standing still.
     bool isVehicle() const;

@@ -28,6 +28,13 @@ Json part(const std::string& name, const char* mesh, Json position, Json size,
                                            {"materials", Json::array({material})}}}}})}};
 }
 
+// The figure's footprint follows its pelvis, which stays over its feet in every pose; a slim
+// one, as a car's would drown a person.
+Json withShadow(Json part) {
+    part["components"].push_back({{"type", "BlobShadow"}, {"fields", {{"margin", 0.12}}}});
+    return part;
+}
+
 Json arm(const std::string& name, float side, const std::string& shirt, const std::string& skin) {
     return joint(
         name, vec(side * 0.27f, 0.5f, 0),
@@ -39,8 +46,9 @@ Json leg(const std::string& name, float side, const std::string& trousers,
          const std::string& boots) {
     return joint(
         name, vec(side * 0.1f, -0.02f, 0),
-        Json::array({part("Trouser", "box", vec(0, -0.42f, 0), vec(0.16f, 0.84f, 0.17f), trousers),
-                     part("Boot", "box", vec(0, -0.86f, 0.04f), vec(0.17f, 0.11f, 0.27f), boots)}));
+        Json::array(
+            {part("Trouser", "box", vec(0, -0.42f, 0), vec(0.16f, 0.84f, 0.17f), trousers),
+             part("Boot", "box", vec(0, -0.845f, 0.04f), vec(0.17f, 0.11f, 0.27f), boots)}));
 }
 
 }  // namespace
@@ -73,16 +81,16 @@ Json generateWalkingFigure(const Json& request, const std::filesystem::path&, st
         "Spine", vec(0, 0.08f, 0),
         Json::array(
             {part("Chest", "box", vec(0, 0.26f, 0), vec(0.42f, 0.52f, 0.23f), shirt),
-             joint("Head", vec(0, 0.6f, 0),
+             joint("Head", vec(0, 0.56f, 0),
                    Json::array(
                        {part("Face", "sphere", vec(0, 0.13f, 0), vec(0.24f, 0.27f, 0.25f), skin),
-                        part("Cap", "box", vec(0, 0.25f, 0.03f), vec(0.26f, 0.07f, 0.3f), boots)})),
+                        part("Cap", "box", vec(0, 0.24f, 0.03f), vec(0.26f, 0.07f, 0.3f), boots)})),
              arm("ArmL", 1, shirt, skin), arm("ArmR", -1, shirt, skin)}));
-    Json hips =
-        joint("Hips", vec(0, 0.92f, 0),
-              Json::array({part("Pelvis", "box", vec(0, 0, 0), vec(0.36f, 0.18f, 0.21f), trousers),
-                           std::move(spine), leg("LegL", 1, trousers, boots),
-                           leg("LegR", -1, trousers, boots)}));
+    Json hips = joint(
+        "Hips", vec(0, 0.92f, 0),
+        Json::array(
+            {withShadow(part("Pelvis", "box", vec(0, 0, 0), vec(0.36f, 0.18f, 0.21f), trousers)),
+             std::move(spine), leg("LegL", 1, trousers, boots), leg("LegR", -1, trousers, boots)}));
     return Json::array({std::move(hips)});
 }
 

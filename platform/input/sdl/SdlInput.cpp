@@ -343,8 +343,8 @@ void SdlInput::controllerButton(int button, bool pressed, std::vector<InputEvent
         case SDL_CONTROLLER_BUTTON_X:
             key = Key::PadX;
             break;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            key = Key::PadLeftStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            key = Key::PadLeftShoulder;
             break;
         default:
             return;

@@ -33,7 +33,7 @@ struct SdlInputHandlers {
 // finger. Controllers: left stick steers (Horizontal), the right trigger drives and the left
 // one brakes (Vertical), B or Start is the back key; for the menus A and the d-pad are keys of
 // their own (PadA, PadUp, ...) and the left stick is also kLeftStickX/kLeftStickY; the right
-// stick is kRightStickX/kRightStickY, X and the left stick's click are PadX and PadLeftStick.
+// stick is kRightStickX/kRightStickY, X and the left shoulder button are PadX and PadLeftShoulder.
 // "Tilt"
 // (-1..1) comes from an accelerometer when there is one, else from the mouse's x while the right
 // button is held.

@@ -25,8 +25,12 @@ protected:
         rt.addSystem(world);
     }
 
-    // `extra` objects join the scene; `player` fields go onto the character's object entry.
-    void load(Json extra = Json::array(), Json playerComponents = Json::array()) {
+    // `extra` objects join the scene; the character gets more components and children.
+    void load(Json extra = Json::array(), Json playerComponents = Json::array(),
+              Json playerChildren = Json::array()) {
+        // The input outlives the scene: each case starts from rest.
+        for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) input.setAxis(a, 0);
+        for (const char* b : {"Jump", "Sprint", "Fire1"}) input.setButton(b, false);
         Json components =
             Json::array({{{"type", "CharacterController"},
                           {"fields", {{"radius", 0.35}, {"height", 1.8}, {"center", {0, 0.9, 0}}}}},
@@ -38,7 +42,10 @@ protected:
               {"position", {0, -0.5, 0}},
               {"components",
                Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", {80, 1, 80}}}}}})}},
-             {{"id", "player"}, {"name", "Player"}, {"components", components}},
+             {{"id", "player"},
+              {"name", "Player"},
+              {"components", components},
+              {"children", playerChildren}},
              {{"name", "Camera"},
               {"components",
                Json::array({{{"type", "RPGCamera"}, {"fields", {{"target", "#player"}}}}})}}});

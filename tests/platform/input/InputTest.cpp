@@ -178,7 +178,7 @@ TEST_F(Frames, TheOnFootButtonsHaveKeysAndControllerButtons) {
         const char* button;
         Key key;
     } cases[] = {{"Jump", Key::Space},       {"Jump", Key::PadA},
-                 {"Sprint", Key::LeftShift}, {"Sprint", Key::PadLeftStick},
+                 {"Sprint", Key::LeftShift}, {"Sprint", Key::PadLeftShoulder},
                  {"Fire1", Key::LeftCtrl},   {"Fire1", Key::PadX}};
     for (const auto& c : cases) {
         script.tap(c.key);

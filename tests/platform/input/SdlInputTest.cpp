@@ -271,13 +271,14 @@ TEST_F(SdlInputTest, ControllerBAndStartAreTheBackKey) {
 }
 
 TEST_F(SdlInputTest, ControllerAAndTheDpadAreKeysOfTheirOwnForTheMenus) {
-    const std::pair<Uint8, Key> cases[] = {{SDL_CONTROLLER_BUTTON_A, Key::PadA},
-                                           {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
-                                           {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
-                                           {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
-                                           {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
-                                           {SDL_CONTROLLER_BUTTON_X, Key::PadX},
-                                           {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::PadLeftStick}};
+    const std::pair<Uint8, Key> cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+        {SDL_CONTROLLER_BUTTON_X, Key::PadX},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::PadLeftShoulder}};
     for (auto [button, key] : cases) {
         controllerButton(button, true);
         frame();

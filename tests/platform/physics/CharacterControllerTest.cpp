@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/CharacterController.h"
 
@@ -51,6 +53,29 @@ TEST_F(CharacterTest, WallsStopAndSlide) {
         EXPECT_NEAR(p.z, c.end.z, 0.05f) << c.name;
         EXPECT_LE(p.x, 4.0f) << c.name;
         EXPECT_TRUE(walker.isGrounded()) << c.name;
+        rt.destroy(walker.object());
+        frames(1);
+    }
+}
+
+TEST_F(CharacterTest, GroundTooSteepToStandOnStillTouchesBelow) {
+    SceneObject& ramp = object("Ramp", {-10, 0, 0});
+    ramp.transform().localRotation = glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 0, 1));
+    box(ramp, {10, 1, 10});
+    const struct {
+        const char* what;
+        glm::vec3 at;
+        bool grounded, below;
+    } cases[] = {
+        {"on flat ground", {0, 1.01f, 0}, true, true},
+        {"on the 60 degree ramp", {-10, 2.6f, 0}, false, true},
+        {"in the air", {0, 8, 0}, false, false},
+    };
+    for (const auto& c : cases) {
+        CharacterController& walker = character(c.at);
+        for (int i = 0; i < 10; ++i) walker.move({0, -0.05f, 0});
+        EXPECT_EQ(walker.isGrounded(), c.grounded) << c.what;
+        EXPECT_EQ(walker.touchesGroundBelow(), c.below) << c.what;
         rt.destroy(walker.object());
         frames(1);
     }

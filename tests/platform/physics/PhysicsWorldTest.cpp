@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -124,6 +126,26 @@ TEST_F(PhysicsTest, VelocityChangesTakeEffect) {
     b.addForce({0, 60, 0});
     frames(3);
     EXPECT_NEAR(b.velocity().y, 1.0f, 1e-4f);
+}
+
+// A box dropped on its edge tips over flat, unless its rotation is frozen.
+TEST_F(PhysicsTest, AFrozenBodyKeepsItsRotationThroughContacts) {
+    ground();
+    for (bool frozen : {false, true}) {
+        SceneObject& crate = object(frozen ? "Frozen" : "Free", {frozen ? 5.0f : -5.0f, 2, 0});
+        const glm::quat tilted = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+        crate.transform().localRotation = tilted;
+        box(crate, {1, 1, 1});
+        auto& body = crate.addComponent<Rigidbody>();
+        if (frozen) body.freezeRotation();
+        frames(180);
+        const float turned =
+            glm::degrees(glm::angle(crate.transform().rotation() * glm::inverse(tilted)));
+        if (frozen)
+            EXPECT_NEAR(turned, 0.0f, 0.01f);
+        else
+            EXPECT_GT(turned, 10.0f) << "it tipped";
+    }
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAndSkipsTriggers) {
