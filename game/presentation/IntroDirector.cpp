@@ -2,9 +2,11 @@
 
 #include <glm/glm.hpp>
 
+#include "PlayerAnimationC.h"
 #include "PlayerInputControllerC.h"
 #include "PlayerMove.h"
 #include "game/state/Keys.h"
+#include "platform/animation/Animator.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -70,6 +72,13 @@ void IntroDirector::letWalk(bool walking) {
         move->moveDirection = glm::vec3(0);
     }
     if (auto* input = player->getComponent<PlayerInputControllerC>()) input->setEnabled(walking);
+    if (auto* animation = player->getComponent<PlayerAnimationC>()) animation->setEnabled(walking);
+    // A player stopped mid-stride comes to rest rather than walking on the spot.
+    if (auto* animator = player->getComponentInChildren<platform::Animator>();
+        animator && !walking) {
+        animator->SetBool("walk", false);
+        animator->SetBool("run", false);
+    }
 }
 
 void IntroDirector::onUpdate() {
