@@ -76,6 +76,17 @@ std::vector<AudioClip> makeGameSounds() {
     error.note(Wave::Square, 180, 0.1f, 0.35f).note(Wave::Square, 140, 0.16f, 0.35f, 0.1f);
     add(audio, "sounds/error", error);
 
+    // The intro: a slow heartbeat while the eyes are shut, then the desert's wind.
+    SoundSynth heartbeat;
+    heartbeat.mix(0, Wave::Sine, 55, 0.18f, 0.9f, 0.07f)
+        .mix(0.24f, Wave::Sine, 50, 0.16f, 0.7f, 0.06f)
+        .silence(0.7f);
+    add(audio, "sounds/heartbeat", heartbeat);
+
+    SoundSynth wind;
+    wind.note(Wave::Noise, 0, 2.0f, 0.25f).mix(0, Wave::Sine, 90, 2.0f, 0.08f);
+    add(audio, "sounds/wind", wind);
+
     SoundSynth music = theme();
     add(audio, "music/theme", music);
     return audio;

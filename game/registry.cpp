@@ -31,15 +31,21 @@
 #include "game/level/UpdateScore.h"
 #include "game/level/coinhit.h"
 #include "game/menus/registerMenuComponents.h"
+#include "game/presentation/CameraMoveLeft.h"
+#include "game/presentation/CameraMoveRight.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
 #include "game/presentation/DrageItems.h"
+#include "game/presentation/EyeCutScene.h"
 #include "game/presentation/FIlAmountTween.h"
 #include "game/presentation/FadeTween.h"
 #include "game/presentation/FlyInAnimation.h"
+#include "game/presentation/IntroDirector.h"
+#include "game/presentation/IntroGate.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/MoveMouse.h"
 #include "game/presentation/MoveTween.h"
 #include "game/presentation/OnBording.h"
 #include "game/presentation/PlayerAnimationC.h"
@@ -50,6 +56,7 @@
 #include "game/presentation/ScaleTween.h"
 #include "game/presentation/SliderMove.h"
 #include "game/presentation/T_Text.h"
+#include "game/presentation/TargetMove.h"
 #include "game/presentation/Tutorial.h"
 #include "game/presentation/TutorialEnable.h"
 #include "game/presentation/WinStatement.h"
@@ -96,6 +103,13 @@ void registerComponents() {
     r.add<WinStatement>("WinStatement");
     r.add<SliderMove>("SliderMove");
     r.add<DrageItems>("DrageItems");
+    r.add<EyeCutScene>("EyeCutScene");
+    r.add<CameraMoveLeft>("CameraMoveLeft");
+    r.add<CameraMoveRight>("CameraMoveRight");
+    r.add<MoveMouse>("MoveMouse");
+    r.add<TargetMove>("TargetMove");
+    r.add<IntroDirector>("IntroDirector");
+    r.add<IntroGate>("IntroGate");
     r.add<RPGCamera>("RPGCamera");
     r.add<PlayerMove>("PlayerMove");
     r.add<PlayerInputControllerC>("PlayerInputControllerC");

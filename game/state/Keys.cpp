@@ -75,6 +75,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalRemoveAdsVideo),
     named(kEveryThingsVideo),
     named(kTotalModesVideo),
+    named(kIntroSeen),
 };
 
 }  // namespace

@@ -105,6 +105,10 @@ inline constexpr IntKey kTotalRemoveAdsVideo{"TotalRemoveAdsVideo"};
 inline constexpr IntKey kEveryThingsVideo{"EveryThingsVideo"};
 inline constexpr IntKey kTotalModesVideo{"TotalModesVideo"};  // mode screen and offer share it
 
+// Ours: 1 once the first-run intro has ended or been skipped; until then the splash leads into
+// it instead of the main menu.
+inline constexpr FlagKey kIntroSeen{"IntroSeen"};
+
 // Every fixed key above with the kind it is stored as (flags and ownership markers are ints),
 // for code that must go over all of them: the fuzz targets set and read each one.
 enum class KeyKind { Int, Float, String };

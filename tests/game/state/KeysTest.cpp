@@ -70,6 +70,7 @@ const std::vector<Row>& table() {
         {kTotalRemoveAdsVideo, "TotalRemoveAdsVideo"},
         {kEveryThingsVideo, "EveryThingsVideo"},
         {kTotalModesVideo, "TotalModesVideo"},
+        {kIntroSeen, "IntroSeen"},
     };
     return rows;
 }
