@@ -29,6 +29,7 @@
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "uploadTexture.h"
 
 namespace platform::render::gl {
 
@@ -354,18 +355,11 @@ bool GlRenderer::Impl::init() {
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
     for (size_t i = 1; i < textures.size(); ++i) {
         const auto pixels = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
-        glGenTextures(1, &textures[i]);
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ProceduralTextures::kSize,
-                     ProceduralTextures::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
-        // second fetch per texel for little on these soft patterns.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // No anisotropic filtering: on the software rasteriser it stalls whole frames.
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // second fetch per texel for little on these soft patterns. No anisotropic filtering:
+        // on the software rasteriser it stalls whole frames.
+        textures[i] = uploadTexture(ProceduralTextures::kSize, ProceduralTextures::kSize, 4,
+                                    pixels.data(), {GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT});
     }
     if (!ui.init(assets) || !effects.init()) return false;
     return true;
