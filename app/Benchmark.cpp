@@ -55,9 +55,11 @@ FrameTimes FrameTimes::of(std::vector<double> ms) {
 }
 
 platform::Json BenchmarkRun::json() const {
-    platform::Json j = {{"name", name}, {"outcome", outcome}};
+    platform::Json j = {{"name", name}, {"outcome", outcome}, {"firstFrameMs", firstFrameMs}};
     j.update(timesJson(all));
     j["driving"] = timesJson(driving);
+    j["slowestFrames"] = platform::Json::array();
+    for (const Slow& s : slowest) j["slowestFrames"].push_back({{"frame", s.frame}, {"ms", s.ms}});
     j["cpuMsPerFrame"] = cpuMsPerFrame;
     j["peakMemoryMb"] = peakMemoryMb;
     return j;
@@ -71,7 +73,16 @@ std::string BenchmarkRun::lines() const {
     char rest[80];
     std::snprintf(rest, sizeof rest, " %13.2f %8.1f  %s", cpuMsPerFrame, peakMemoryMb,
                   outcome.c_str());
-    return row(name, all, rest) + "\n" + row("  driving", driving, "");
+    std::string text = row(name, all, rest) + "\n" + row("  driving", driving, "") + "\n";
+    char first[64];
+    std::snprintf(first, sizeof first, "  first frame %.1f ms; slowest after it:", firstFrameMs);
+    text += first;
+    for (const Slow& s : slowest) {
+        char one[48];
+        std::snprintf(one, sizeof one, " #%zu %.1f ms", s.frame, s.ms);
+        text += one;
+    }
+    return text;
 }
 
 BenchmarkClock::BenchmarkClock() : startCpu_(processCpuSeconds()) {
@@ -90,12 +101,19 @@ BenchmarkRun BenchmarkClock::finish(std::string name, std::string outcome) const
     BenchmarkRun run;
     run.name = std::move(name);
     run.outcome = std::move(outcome);
-    run.all = FrameTimes::of(ms_);
-    const auto countdown = static_cast<std::ptrdiff_t>(std::min(countdownFrames_, ms_.size()));
+    if (ms_.empty()) return run;
+    run.firstFrameMs = ms_.front();
+    run.all = FrameTimes::of({ms_.begin() + 1, ms_.end()});
+    const auto countdown =
+        static_cast<std::ptrdiff_t>(std::clamp<size_t>(countdownFrames_, 1, ms_.size()));
     run.driving = FrameTimes::of({ms_.begin() + countdown, ms_.end()});
-    if (!ms_.empty())
-        run.cpuMsPerFrame =
-            (processCpuSeconds() - startCpu_) * 1000.0 / static_cast<double>(ms_.size());
+    for (size_t i = 1; i < ms_.size(); ++i) run.slowest.push_back({i, ms_[i]});
+    const size_t kept = std::min<size_t>(run.slowest.size(), 5);
+    std::partial_sort(run.slowest.begin(), run.slowest.begin() + static_cast<std::ptrdiff_t>(kept),
+                      run.slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    run.slowest.resize(kept);
+    run.cpuMsPerFrame =
+        (processCpuSeconds() - startCpu_) * 1000.0 / static_cast<double>(ms_.size());
     run.peakMemoryMb = peakResidentMb();
     return run;
 }

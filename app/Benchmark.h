@@ -24,15 +24,23 @@ double percentile(const std::vector<double>& sortedMs, double p);
 
 // One drive of the level, from the first frame of its countdown to its end.
 struct BenchmarkRun {
-    std::string name;          // "uncapped", "capped" or "headless"
-    std::string outcome;       // "won", "failed", or "unfinished" (stopped, or out of time)
-    FrameTimes all;            // countdown and drive
-    FrameTimes driving;        // from the end of the countdown
-    double cpuMsPerFrame = 0;  // every thread of the process, the rasteriser's included
-    double peakMemoryMb = 0;   // resident, during this run
+    std::string name;     // "uncapped", "capped" or "headless"
+    std::string outcome;  // "won", "failed", or "unfinished" (stopped, or out of time)
+    // The frame that first puts the loaded level on screen, which uploads what it shows; it
+    // belongs to the load and is counted apart from the rest.
+    double firstFrameMs = 0;
+    FrameTimes all;      // countdown and drive, after the first frame
+    FrameTimes driving;  // from the end of the countdown
+    struct Slow {
+        size_t frame;  // counted from 0, the first frame
+        double ms;
+    };
+    std::vector<Slow> slowest;  // the five slowest after the first, slowest first
+    double cpuMsPerFrame = 0;   // every thread of the process, the rasteriser's included
+    double peakMemoryMb = 0;    // resident, during this run
 
     platform::Json json() const;
-    // One line a summary, under benchmarkHeader().
+    // Its summary lines, under benchmarkHeader().
     std::string lines() const;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Benchmark.h"
+#include "app/GameWindow.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(FramePercentiles, OfNoFramesAreZeroRatherThanNotANumber) {
     EXPECT_EQ(t.max, 0);
 }
 
-TEST(BenchmarkClock, SplitsTheDriveFromTheCountdownAndCountsTheCpu) {
+TEST(BenchmarkClock, SetsTheFirstFrameApartAndSplitsTheDriveFromTheCountdown) {
     app::BenchmarkClock clock;
     auto frame = [&](int spinMs) {
         clock.frameStarts();
@@ -70,21 +71,37 @@ TEST(BenchmarkClock, SplitsTheDriveFromTheCountdownAndCountsTheCpu) {
         }
         clock.frameEnds();
     };
+    frame(40);                              // the level's first frame, with its uploads
     for (int i = 0; i < 3; ++i) frame(20);  // a slow countdown
     clock.countdownOver();
     for (int i = 0; i < 5; ++i) frame(2);
     const app::BenchmarkRun run = clock.finish("uncapped", "won");
+    EXPECT_GE(run.firstFrameMs, 40.0);
     EXPECT_EQ(run.all.frames, 8u);
-    EXPECT_EQ(run.driving.frames, 5u);
     EXPECT_GE(run.all.max, 20.0);
+    EXPECT_LT(run.all.max, 40.0) << "the first frame counted with the rest";
+    EXPECT_EQ(run.driving.frames, 5u);
     EXPECT_LT(run.driving.max, 15.0) << "the countdown's frames counted in the drive";
-    // The frames spun the CPU: about 70 ms over 8 frames, less the scheduler's slack.
-    EXPECT_GT(run.cpuMsPerFrame, 5.0);
-    EXPECT_LT(run.cpuMsPerFrame, 40.0);
+    ASSERT_EQ(run.slowest.size(), 5u);
+    EXPECT_EQ(run.slowest[0].frame, 1u) << "frames count from the first, which is left out";
+    EXPECT_GE(run.slowest[2].ms, 20.0);
+    EXPECT_LT(run.slowest[3].ms, 15.0);
+    // The frames spun the CPU: about 110 ms over 9 frames, less the scheduler's slack.
+    EXPECT_GT(run.cpuMsPerFrame, 6.0);
+    EXPECT_LT(run.cpuMsPerFrame, 60.0);
     EXPECT_GT(run.peakMemoryMb, 1.0);
     const auto json = run.json();
     EXPECT_EQ(json["name"], "uncapped");
     EXPECT_EQ(json["driving"]["frames"], 5);
+    EXPECT_EQ(json["slowestFrames"].size(), 5u);
+}
+
+// The cap follows the display, unless the display reports no rate or one no screen has (a
+// virtual display has said 5441 Hz, which left the windowed game with no cap at all).
+TEST(FrameCap, FollowsTheDisplayWithinWhatScreensCanShow) {
+    const std::pair<int, int> reportedToCap[] = {{60, 60}, {144, 144}, {0, 60}, {5441, 60}};
+    for (const auto& [reported, cap] : reportedToCap)
+        EXPECT_EQ(app::GameWindow::frameRateFor(reported), cap) << reported << " Hz";
 }
 
 }  // namespace

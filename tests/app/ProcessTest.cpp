@@ -273,6 +273,9 @@ TEST_F(Process, BenchmarkDrivesALevelAndWritesItsFiguresAsJson) {
         EXPECT_LE(p99, max);
         EXPECT_LE(max * 1e-3, seconds);
     }
+    EXPECT_GT(run.value("firstFrameMs", 0.0), 0);
+    ASSERT_TRUE(run.contains("slowestFrames") && run["slowestFrames"].size() == 5) << run;
+    EXPECT_EQ(run["slowestFrames"][0].value("ms", 0.0), run.value("maxMs", -1.0));
     // At 1/60 s a frame: a countdown of 3.5 s, then a drive within the level's 55 s.
     const int frames = run.value("frames", 0), driving = run["driving"].value("frames", 0);
     EXPECT_NEAR(frames - driving, 3.5 * 60, 15);
