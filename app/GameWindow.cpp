@@ -77,10 +77,19 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& settings, std::stri
     w->vsync_ = w->swapInterval_ != 0;
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(w->window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        w->refreshHz_ = mode.refresh_rate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        w->refreshHz_ = frameRateFor(mode.refresh_rate);
     w->lastPresent_ = std::chrono::steady_clock::now();
     return w;
+}
+
+int GameWindow::frameRateFor(int reportedHz) {
+    constexpr int kUnknown = 60, kFastest = 500;
+    if (reportedHz > 0 && reportedHz <= kFastest) return reportedHz;
+    if (reportedHz > kFastest)
+        platform::Log::info("Window: the display reports " + std::to_string(reportedHz) +
+                            " Hz; frames are capped at " + std::to_string(kUnknown));
+    return kUnknown;
 }
 
 bool GameWindow::copyToClipboard(const std::string& text) {

@@ -45,6 +45,9 @@ public:
     int refreshRate() const { return refreshHz_; }
     bool vsync() const { return vsync_; }
     std::string driver() const;  // SDL's video driver: x11, wayland, offscreen
+    // The rate frames are capped at for a display that reports `reportedHz`: 60 when it reports
+    // none, or thousands of hertz as a virtual display has been seen to.
+    static int frameRateFor(int reportedHz);
     // The desktop's clipboard, which the window's video driver holds; false when it refused.
     static bool copyToClipboard(const std::string& text);
 
