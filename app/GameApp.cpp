@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -369,6 +370,83 @@ int GameApp::runScript() {
     return 0;
 }
 
+std::string GameApp::benchmarkDrive(const std::string& name, BenchmarkRun& run) {
+    const auto [mode, level] = *options_.benchmark;
+    // Uncapped and headless, every frame steps 1/60 s, so every machine draws the same frames;
+    // capped, the game runs in real time as it does for a player.
+    const bool realTime = name == "capped";
+    BenchmarkClock clock;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> last;
+    auto frame = [&] {
+        clock.frameStarts();
+        const auto now = Clock::now();
+        const float dt = realTime && last ? std::chrono::duration<float>(now - *last).count()
+                                          : platform::Time::kHeadlessStep;
+        last = now;
+        runtime_.frame(dt);
+        afterFrame();
+        clock.frameEnds();
+    };
+    if (std::string why = game::openLevel(runtime_, mode, level, frame); !why.empty()) return why;
+    // The game puts a level it does not have back in range: a figure for another level would
+    // pass for this one.
+    if (const int count = game::levelCount(mode); level >= count)
+        return "the mode has levels 0 to " + std::to_string(count - 1);
+    clock.countdownOver();
+    if (std::string why = autopilot(true); !why.empty()) return why;
+    constexpr int kMostFrames = 60 * 600;  // ten minutes at 60 a second: a stuck drive ends
+    for (int f = 0;
+         f < kMostFrames && game::levelOutcome() == game::LevelOutcome::Running && !quitting(); ++f)
+        frame();
+    const auto outcome = game::levelOutcome();
+    run = clock.finish(name, outcome == game::LevelOutcome::Won      ? "won"
+                             : outcome == game::LevelOutcome::Failed ? "failed"
+                                                                     : "unfinished");
+    return {};
+}
+
+int GameApp::runBenchmark() {
+    const auto [mode, level] = *options_.benchmark;
+    std::vector<BenchmarkRun> runs;
+    for (const char* name : window_ ? std::vector<const char*>{"uncapped", "capped"}
+                                    : std::vector<const char*>{"headless"}) {
+        if (window_) window_->setCapped(std::string(name) == "capped");
+        BenchmarkRun run;
+        if (std::string why = benchmarkDrive(name, run); !why.empty()) {
+            std::fprintf(stderr, "benchmark: mode %d level %d: %s\n", mode, level, why.c_str());
+            return 1;
+        }
+        runs.push_back(std::move(run));
+        if (quitting()) break;
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    const auto* gl = dynamic_cast<const platform::render::gl::GlRenderer*>(renderer_.get());
+    const std::string driver = gl ? gl->driverName() : "none (headless)";
+    const glm::ivec2 pixels =
+        window_ ? window_->drawableSize() : glm::ivec2(platform::ui::UiSettings::screenSize());
+    platform::Json report = {{"mode", mode},       {"level", level},
+                             {"renderer", driver}, {"pixels", {pixels.x, pixels.y}},
+                             {"cores", cores},     {"runs", platform::Json::array()}};
+    std::printf("Benchmark: mode %d level %d, %dx%d, %s, %d cores\n%s\n", mode, level, pixels.x,
+                pixels.y, driver.c_str(), cores, benchmarkHeader().c_str());
+    for (const BenchmarkRun& run : runs) {
+        report["runs"].push_back(run.json());
+        std::printf("%s\n", run.lines().c_str());
+    }
+    const auto file =
+        options_.benchmarkJson ? *options_.benchmarkJson : dataDir_ / "benchmark.json";
+    std::ofstream out(file);
+    if (!(out << report.dump(2) << "\n")) {
+        std::fprintf(stderr, "benchmark: %s cannot be written\n", file.string().c_str());
+        return 1;
+    }
+    std::printf("The figures as JSON: %s\n", file.string().c_str());
+    return 0;
+}
+
 void GameApp::runInteractive() {
     AutomationScript console(*this, log_);
     const bool terminal = isatty(STDIN_FILENO);
@@ -452,13 +530,16 @@ int GameApp::run() {
         return 1;
     }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
-    const bool loaded = runtime_.scenes().loadNow(scene);
+    // The benchmark opens its level itself, without the start-up screens.
+    const bool loaded = options_.benchmark || runtime_.scenes().loadNow(scene);
     if (!loaded && !interrupted) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;
     }
     int code = 0;
     if (!loaded) {
+    } else if (options_.benchmark) {
+        code = runBenchmark();
     } else if (options_.script) {
         code = runScript();
     } else if (options_.headless && options_.frames >= 0) {

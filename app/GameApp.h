@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AutomationScript.h"
+#include "Benchmark.h"
 #include "GameWindow.h"
 #include "OsNotice.h"
 #include "SaveNotice.h"
@@ -44,6 +45,10 @@ struct Options {
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
+    // --benchmark [MODE LEVEL]: the autopilot drives that level (mode, index) and its frames are
+    // timed; the figures go to standard output and as JSON to benchmarkJson.
+    std::optional<std::pair<int, int>> benchmark;
+    std::optional<std::filesystem::path> benchmarkJson;  // else benchmark.json in the data folder
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
     bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)
@@ -102,6 +107,9 @@ private:
     // Draws the frame just run and shows it; F11 toggles fullscreen.
     void show();
     int runScript();
+    int runBenchmark();
+    // One drive of the benchmark's level; empty when done, else what stood in the way.
+    std::string benchmarkDrive(const std::string& name, BenchmarkRun& run);
     void runInteractive();
     bool quitting() const;
 

@@ -31,4 +31,22 @@ std::string openLevel(platform::Runtime& runtime, int mode, int level,
     return "the level's countdown did not end";
 }
 
+LevelOutcome levelOutcome() {
+    const GameManager* gm = GameManager::Instance;
+    if (!gm) return LevelOutcome::NoLevel;
+    switch (gm->runEnd()) {
+        case GameManager::RunEnd::Won:
+            return LevelOutcome::Won;
+        case GameManager::RunEnd::Failed:
+            return LevelOutcome::Failed;
+        case GameManager::RunEnd::None:
+            break;
+    }
+    return LevelOutcome::Running;
+}
+
+int levelCount(int mode) {
+    return GameManager::Instance ? GameManager::Instance->zoneCount(mode) : 0;
+}
+
 }  // namespace game

@@ -19,7 +19,6 @@
 #include "FrameCache.h"
 #include "GlMesh.h"
 #include "GlProgram.h"
-#include "MipLevels.h"
 #include "ParticleEffects.h"
 #include "ProceduralTextures.h"
 #include "UiPainter.h"
@@ -31,6 +30,7 @@
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "uploadTexture.h"
 
 namespace platform::render::gl {
 
@@ -374,17 +374,11 @@ void GlRenderer::Impl::uploadTextures() {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     for (size_t i = 1; i < textures.size(); ++i) {
         const auto& pixels = painted[i];
-        glGenTextures(1, &textures[i]);
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
-        uploadWithMipLevels(ProceduralTextures::kSize, ProceduralTextures::kSize, GL_RGBA8, GL_RGBA,
-                            pixels.data());
         // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
-        // second fetch per texel for little on these soft patterns.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // No anisotropic filtering: on the software rasteriser it stalls whole frames.
+        // second fetch per texel for little on these soft patterns. No anisotropic filtering:
+        // on the software rasteriser it stalls whole frames.
+        textures[i] = uploadTexture(ProceduralTextures::kSize, ProceduralTextures::kSize, 4,
+                                    pixels.data(), {GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT});
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }

@@ -8,10 +8,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "MipLevels.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "uploadTexture.h"
 
 namespace platform::render::gl {
 
@@ -126,24 +126,6 @@ void main() {
 }
 )";
 
-GLuint texture2d(int w, int h, GLenum internal, GLenum format, const void* pixels, bool mipmaps) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (mipmaps)
-        uploadWithMipLevels(w, h, internal, format, static_cast<const uint8_t*>(pixels));
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format,
-                     GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
-}
-
 // Light text gets the rim (see kTextFragment).
 bool rimmed(const Color& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f;
@@ -170,7 +152,7 @@ bool UiPainter::init(const std::filesystem::path& assets) {
         !text_.build("interface text", kVertex, kTextFragment))
         return false;
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = texture2d(1, 1, GL_RGBA8, GL_RGBA, white, false);
+    white_ = uploadTexture(1, 1, 4, white, {GL_LINEAR});
     baking_ = std::async(std::launch::async, [] {
         FontAtlas baked;
         baked.load(FontAtlas::defaultFontFile());
@@ -192,8 +174,8 @@ const FontAtlas& UiPainter::font() const {
     if (baking_.valid()) {
         font_ = baking_.get();
         if (font_.loaded())
-            fontTexture_ = texture2d(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED,
-                                     font_.bitmap().data(), true);
+            fontTexture_ = uploadTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 1,
+                                         font_.bitmap().data());
     }
     return font_;
 }
@@ -209,7 +191,7 @@ GLuint UiPainter::sprite(const std::string& name) {
         const std::filesystem::path file = assets_ / "sprites" / (name + ".png");
         int w = 0, h = 0, n = 0;
         if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4)) {
-            t->id = texture2d(w, h, GL_RGBA8, GL_RGBA, pixels, true);
+            t->id = uploadTexture(w, h, 4, pixels);
             stbi_image_free(pixels);
         } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
             Log::info(file.string() + ": no such sprite; drawing a plain panel in its place");
