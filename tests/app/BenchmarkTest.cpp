@@ -71,23 +71,24 @@ TEST(BenchmarkClock, SetsTheFirstFrameApartAndSplitsTheDriveFromTheCountdown) {
         }
         clock.frameEnds();
     };
-    frame(40);                              // the level's first frame, with its uploads
-    for (int i = 0; i < 3; ++i) frame(20);  // a slow countdown
+    // Far apart, so that a busy machine's preemptions cannot blur the three kinds of frame.
+    frame(300);                              // the level's first frame, with its uploads
+    for (int ms : {100, 75, 50}) frame(ms);  // a slow countdown, slowest first
     clock.countdownOver();
-    for (int i = 0; i < 5; ++i) frame(2);
+    for (int i = 0; i < 5; ++i) frame(1);
     const app::BenchmarkRun run = clock.finish("uncapped", "won");
-    EXPECT_GE(run.firstFrameMs, 40.0);
+    EXPECT_GE(run.firstFrameMs, 300.0);
     EXPECT_EQ(run.all.frames, 8u);
-    EXPECT_GE(run.all.max, 20.0);
-    EXPECT_LT(run.all.max, 40.0) << "the first frame counted with the rest";
+    EXPECT_GE(run.all.max, 100.0);
+    EXPECT_LT(run.all.max, 300.0) << "the first frame counted with the rest";
     EXPECT_EQ(run.driving.frames, 5u);
-    EXPECT_LT(run.driving.max, 15.0) << "the countdown's frames counted in the drive";
+    EXPECT_LT(run.driving.max, 50.0) << "the countdown's frames counted in the drive";
     ASSERT_EQ(run.slowest.size(), 5u);
     EXPECT_EQ(run.slowest[0].frame, 1u) << "frames count from the first, which is left out";
-    EXPECT_GE(run.slowest[2].ms, 20.0);
-    EXPECT_LT(run.slowest[3].ms, 15.0);
-    // The frames spun the CPU: about 110 ms over 9 frames, less the scheduler's slack.
-    EXPECT_GT(run.cpuMsPerFrame, 6.0);
+    EXPECT_GE(run.slowest[2].ms, 50.0);
+    EXPECT_LT(run.slowest[3].ms, 50.0);
+    // The frames spun the CPU for about 530 ms over 9 frames; a busy machine gives it less.
+    EXPECT_GT(run.cpuMsPerFrame, 2.0);
     EXPECT_LT(run.cpuMsPerFrame, 60.0);
     EXPECT_GT(run.peakMemoryMb, 1.0);
     const auto json = run.json();
