@@ -164,8 +164,13 @@ struct AutomationScript::Context {
         script.quit_ = true;
         driver().quit();
     }
+    std::unique_ptr<BenchmarkClock>& timing() { return script.timing_; }
     void advance(int frames) {
-        for (int i = 0; i < frames && !driver().stopping(); ++i) driver().step();
+        for (int i = 0; i < frames && !driver().stopping(); ++i) {
+            if (script.timing_) script.timing_->frameStarts();
+            driver().step();
+            if (script.timing_) script.timing_->frameEnds();
+        }
     }
 };
 
@@ -525,6 +530,24 @@ const std::vector<Command>& commands() {
          runAdPanel},
         {{"dump", {optional(word("FILE"))}, "print the scene tree as JSON, or write it to FILE"},
          runDump},
+        {{"timing",
+          {choice({"start", "report"}), optional(word("LABEL"))},
+          "time every frame's work from here, without waiting for the display; report prints "
+          "their times, CPU and peak memory"},
+         [](Ctx& c) {
+             auto& clock = c.timing();
+             if (c.text(0) == "start") {
+                 clock = std::make_unique<BenchmarkClock>();
+                 c.driver().capFrames(false);
+                 return true;
+             }
+             if (!clock) return c.fail("timing report without timing start");
+             const BenchmarkRun run = clock->finish(c.given() > 1 ? c.text(1) : "frames", "");
+             clock.reset();
+             c.driver().capFrames(true);
+             c.out = benchmarkHeader() + "\n" + run.lines();
+             return true;
+         }},
         {{"screenshot", {word("FILE")}, "save the frame as PNG"},
          [](Ctx& c) { return c.done(c.driver().screenshot(c.text(0))); }},
         {{"app-state",

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "Benchmark.h"
 #include "ScriptGrammar.h"
 
 #include "platform/runtime/Log.h"
@@ -44,6 +46,8 @@ public:
     virtual std::string openLevel(int mode, int level) = 0;
     // A signal asked the program to end: the script stops at the next frame.
     virtual bool stopping() const { return false; }
+    // Windowed, frames wait for the display unless this is off (to time their work alone).
+    virtual void capFrames(bool) {}
 };
 
 // The automation script: one command a line, run against the live game. Every command and
@@ -79,6 +83,7 @@ private:
     const platform::LogCapture& log_;
     std::string error_;
     bool quit_ = false;
+    std::unique_ptr<BenchmarkClock> timing_;  // between `timing start` and `timing report`
 };
 
 // The live scene tree, survivors of scene loads included, as JSON.

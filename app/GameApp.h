@@ -89,6 +89,9 @@ public:
     std::string autopilot(bool on) override;
     std::string openLevel(int mode, int level) override;
     bool stopping() const override { return quitting(); }
+    void capFrames(bool capped) override {
+        if (window_) window_->setCapped(capped);
+    }
     void quit() override;
 
 private:

@@ -51,8 +51,10 @@ public:
     int steps = 0;
     std::vector<std::string> clicked;
     bool quitCalled = false;
+    std::vector<bool> caps;
 
     platform::Runtime& runtime() override { return rt; }
+    void capFrames(bool capped) override { caps.push_back(capped); }
     void step() override {
         rt.frame(platform::Time::kHeadlessStep);
         ++steps;
@@ -186,6 +188,15 @@ TEST_F(AutomationScriptTest, FramesAndSecondsStepAtTheFixedRate) {
     EXPECT_EQ(run({"frames 3", "seconds 0.5", "frames 0"}), "");
     EXPECT_EQ(driver.steps, 33);
     EXPECT_NE(run({"seconds 0.001"}).find("shorter than one frame"), std::string::npos);
+}
+
+// Timing counts the frames stepped between its two ends, uncapped meanwhile, and says so.
+TEST_F(AutomationScriptTest, TimingReportsTheFramesSinceItsStart) {
+    EXPECT_EQ(run({"frames 5", "timing start", "frames 12", "timing report menu"}), "");
+    EXPECT_NE(out.find("menu"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 11 "), std::string::npos) << "the first frame is counted apart: " << out;
+    EXPECT_EQ(driver.caps, (std::vector<bool>{false, true}));
+    EXPECT_NE(run({"timing report"}).find("without timing start"), std::string::npos);
 }
 
 // The store's kinds take exactly what a scene file would: no spaces, no nan, nothing too large.
