@@ -53,6 +53,16 @@ void Animator::load() const {
     }
 }
 
+std::string Animator::checkFiles(const std::filesystem::path& dataRoot) const {
+    std::string error;
+    auto g = (graph.empty() ? controller : graph).resolve(dataRoot, error);
+    if (!g) return error.empty() ? "no controller" : error;
+    for (const auto& s : g->states)
+        if (!s.clip.empty() && !s.clip.resolve(dataRoot, error))
+            return "state \"" + s.name + "\": " + error;
+    return {};
+}
+
 int Animator::parameter(std::string_view name, ParameterType type) const {
     load();
     int i = graph_ ? graph_->findParameter(name) : -1;

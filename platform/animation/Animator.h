@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,6 +47,10 @@ public:
 
     const std::string& currentState() const;
     bool isInTransition() const;
+    // Why the controller or a clip of it cannot be read from the data folder, or "" (the scene
+    // validator asks, as files are read only when first needed).
+    std::string checkFiles(const std::filesystem::path& dataRoot) const;
+
     // How far the current state's clip has played, counting loops (1 at the end of one pass).
     float normalizedTime() const { return playback_.normalizedTime(); }
 

@@ -29,6 +29,13 @@ void ClipPlayer::load() const {
     }
 }
 
+std::string ClipPlayer::checkFiles(const std::filesystem::path& dataRoot) const {
+    std::string error;
+    for (const auto& source : clips)
+        if (!source.resolve(dataRoot, error)) return error;
+    return {};
+}
+
 int ClipPlayer::find(std::string_view name) const {
     load();
     for (size_t i = 0; i < loadedClips_.size(); ++i)

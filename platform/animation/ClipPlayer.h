@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,9 @@ public:
     // Per clip, 1 unless set; not backwards (below 0 reads as 0).
     void setClipSpeed(std::string_view clip, float speed);
     float clipSpeed(std::string_view clip) const;
+
+    // Why a clip cannot be read from the data folder, or "" (for the scene validator).
+    std::string checkFiles(const std::filesystem::path& dataRoot) const;
 
 private:
     void load() const;
