@@ -1,6 +1,6 @@
 // Animation costs a frame: 100 figures whose animators turn seven joints each while they switch
 // between walking and running, and 100 interface badges whose clip players fade and scale them
-// (about 30 µs a frame on this machine; a tenth of a 2 ms share of the frame is the budget).
+// About 30 µs a frame on this machine, against a budget of 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include "platform/animation/Animator.h"

@@ -172,7 +172,8 @@ void Animator::enter(size_t state, float blendSeconds) {
 }
 
 void Animator::step(float dt) {
-    if (!graph_) return;
+    // A paused game holds its animators whole: no blend moves and no transition starts.
+    if (!graph_ || !(dt > 0)) return;
     if (!playback_.fading())
         if (const AnimatorTransition* t = nextTransition()) {
             for (const auto& c : t->conditions)

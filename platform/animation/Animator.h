@@ -21,8 +21,10 @@ namespace platform {
 // in the update, so cameras that follow it in their late update see this frame's pose.
 //
 // Enabling the object starts again from the default state; parameters keep their values. A
-// trigger stays set until a transition uses it. During a blend into a state, that state is the
-// current one and no other transition starts until the blend is over.
+// trigger stays set until a transition uses it. While its time stands still (a paused game, for
+// one on scaled time) nothing moves and no transition starts; `Play` still jumps. During a blend
+// into a state, that state is the current one and no other transition starts until the blend is
+// over.
 class Animator : public Component {
 public:
     AnimationSource<AnimatorGraph> controller;

@@ -179,6 +179,23 @@ TEST_F(Animators, ShowingTheObjectAgainStartsFromTheDefaultStateWithItsParameter
     EXPECT_EQ(a.currentState(), "Walk");
 }
 
+TEST_F(Animators, APausedGameHoldsScaledAnimatorsWholeAndUnscaledOnesRun) {
+    Json fields = {{"graph", figureGraph()}};
+    Json unscaled = {{"graph", figureGraph()}, {"unscaledTime", true}};
+    load(Json::array(
+        {node("Scaled", Json::array({{{"type", "Animator"}, {"fields", fields}}})),
+         node("Unscaled", Json::array({{{"type", "Animator"}, {"fields", unscaled}}}))}));
+    rt.time().setTimeScale(0);
+    for (const char* name : {"Scaled", "Unscaled"}) get<Animator>(name).SetBool("walking", true);
+    step(4);
+    EXPECT_EQ(get<Animator>("Scaled").currentState(), "Idle");
+    EXPECT_EQ(get<Animator>("Unscaled").currentState(), "Walk");
+    EXPECT_FLOAT_EQ(find("Unscaled").transform().localPosition.x, 1.0f);
+    rt.time().setTimeScale(1);
+    step(1);
+    EXPECT_EQ(get<Animator>("Scaled").currentState(), "Walk");
+}
+
 TEST_F(Animators, ControllersAndClipsAreReadFromTheAnimationsFolder) {
     store::test::TempDir data;
     std::filesystem::create_directories(data.path() / "animations");
