@@ -17,7 +17,8 @@ namespace platform {
 
 // Runs a state machine of clips on its object: parameters (bools, triggers, floats) set by game
 // code decide, through the controller's transitions, which state's clip plays. The controller is
-// a file under data/animations/ (`controller`) or written inline (`graph`). The pose is written
+// a file under data/animations/ (`controller`) or written inline (`graph`, which wins when both
+// are given). The pose is written
 // in the update, so cameras that follow it in their late update see this frame's pose.
 //
 // Enabling the object starts again from the default state; parameters keep their values. A

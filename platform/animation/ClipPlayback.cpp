@@ -51,8 +51,9 @@ void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip>
         const AnimationCurve& c = clip_->curves[i];
         SceneObject* o = c.path.empty() ? &root : root.find(c.path);
         if (!o) {
-            Log::warning("clip \"" + clip_->name + "\" on " + root.path() + ": no object \"" +
-                         c.path + "\" to animate");
+            if (missing_.insert(clip_->name + "/" + c.path).second)
+                Log::warning("clip \"" + clip_->name + "\" on " + root.path() + ": no object \"" +
+                             c.path + "\" to animate");
             continue;
         }
         Target& t = targets_[i];

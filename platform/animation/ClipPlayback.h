@@ -56,6 +56,7 @@ private:
     float fadeElapsed_ = 0;
     bool begun_ = false;
     bool finished_ = false;
+    std::set<std::string, std::less<>> missing_;  // paths already reported, so a loop says it once
 };
 
 // Calls an event's operation on the object's components: false when none of them has it.

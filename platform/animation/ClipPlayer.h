@@ -16,8 +16,8 @@ namespace platform {
 
 // Plays named clips on its object, one at a time, without a state machine. `clips` lists files
 // under data/animations/ (named by the file unless the clip names itself) or inline clips. With
-// `playAutomatically` the first clip starts whenever the object is shown. A clip that plays once
-// stops on its last pose.
+// `playAutomatically` the first clip starts whenever the object is shown; hiding it stops the
+// clip. A clip that plays once stops on its last pose.
 class ClipPlayer : public Component {
 public:
     std::vector<AnimationSource<AnimationClip>> clips;

@@ -182,6 +182,20 @@ TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain)
     EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 0.0f);
 }
 
+TEST_F(Clips, AMissingPathIsSkippedAndReportedOnceHoweverOftenTheClipStarts) {
+    Json clip = swing(false);
+    clip["curves"].push_back(curve("Leg", "scale", Json::array({Json::array({0, {2, 2, 2}})})));
+    LogCapture log;
+    load(Json::array({node("Rig", Json::array({player(Json::array({clip}))}),
+                           Json::array({node("Arm", Json::array())}))}));
+    for (int i = 0; i < 3; ++i) {
+        step(20);
+        get<ClipPlayer>("Rig").Play("swing");
+    }
+    EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 0.0f) << "the arm still moves";
+    EXPECT_EQ(log.countContaining("no object \"Leg\""), 1u);
+}
+
 TEST_F(Clips, UnknownClipNamesAreIgnoredWithOneWarning) {
     load(Json::array({node("Rig", Json::array({player(Json::array({swing(false)}))}),
                            Json::array({node("Arm", Json::array())}))}));
