@@ -65,7 +65,7 @@ protected:
     float x() { return find("Figure").transform().localPosition.x; }
 };
 
-TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackTakesItsDuration) {
+TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackFollowsTheWalkForItsDuration) {
     Animator& a = figure();
     EXPECT_EQ(a.currentState(), "Idle");
     a.SetBool("walking", true);
@@ -79,7 +79,7 @@ TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackTakesItsDuration) {
     step(4);
     EXPECT_EQ(a.currentState(), "Idle");
     EXPECT_TRUE(a.isInTransition());
-    EXPECT_FLOAT_EQ(x(), 1.0f) << "half way back from 2";
+    EXPECT_FLOAT_EQ(x(), 1.5f) << "half way from the walk, on at 3 by now, to Idle's 0";
     step(4);
     EXPECT_FALSE(a.isInTransition());
     EXPECT_FLOAT_EQ(x(), 0.0f);

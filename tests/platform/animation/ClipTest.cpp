@@ -144,7 +144,7 @@ TEST_F(Clips, ScaledClipsStandStillAtTimeScaleZeroAndUnscaledOnesRun) {
     EXPECT_FLOAT_EQ(find("Unscaled/Arm").transform().localPosition.x, 2.0f);
 }
 
-TEST_F(Clips, CrossFadeBlendsFromThePoseHeldAndClipSpeedScalesTime) {
+TEST_F(Clips, CrossFadeBlendsFromTheClipPlayingOnAtItsSpeed) {
     Json rest = {
         {"name", "rest"},
         {"curves",
@@ -161,9 +161,32 @@ TEST_F(Clips, CrossFadeBlendsFromThePoseHeldAndClipSpeedScalesTime) {
     EXPECT_TRUE(clips.IsPlaying("rest"));
     EXPECT_FALSE(clips.IsPlaying("swing"));
     step(4);
-    EXPECT_FLOAT_EQ(arm.localPosition.x, 5.0f) << "half way from 2 to 8";
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 6.0f)
+        << "half way from the swing, on at double speed to its end at 4, to 8";
     step(4);
     EXPECT_FLOAT_EQ(arm.localPosition.x, 8.0f);
+}
+
+TEST_F(Clips, AFadeThatBreaksIntoAnotherStartsFromTheBlendedPose) {
+    auto still = [](const char* name, float x) {
+        return Json{
+            {"name", name},
+            {"curves",
+             Json::array({curve("Arm", "position", Json::array({Json::array({0, {x, 0, 0}})}))})}};
+    };
+    load(Json::array(
+        {node("Rig",
+              Json::array({player(Json::array({swing(true), still("rest", 8), still("zero", 0)}))}),
+              Json::array({node("Arm", Json::array())}))}));
+    auto& clips = get<ClipPlayer>("Rig");
+    auto& arm = find("Rig/Arm").transform();
+    step(8);
+    clips.CrossFade("rest", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 5.5f) << "half way from the swing, on at 3, to 8";
+    clips.CrossFade("zero", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 2.75f) << "half way from the 5.5 it held to 0";
 }
 
 TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain) {
