@@ -167,7 +167,7 @@ TEST_F(Clips, CrossFadeBlendsFromTheClipPlayingOnAtItsSpeed) {
     EXPECT_FLOAT_EQ(arm.localPosition.x, 8.0f);
 }
 
-TEST_F(Clips, AFadeThatBreaksIntoAnotherStartsFromTheBlendedPose) {
+TEST_F(Clips, AFadeThatBreaksIntoAnotherOrLeavesAStoppedClipStartsFromThePoseHeld) {
     auto still = [](const char* name, float x) {
         return Json{
             {"name", name},
@@ -187,6 +187,13 @@ TEST_F(Clips, AFadeThatBreaksIntoAnotherStartsFromTheBlendedPose) {
     clips.CrossFade("zero", 0.5f);
     step(4);
     EXPECT_FLOAT_EQ(arm.localPosition.x, 2.75f) << "half way from the 5.5 it held to 0";
+    clips.Play("swing");
+    step(4);
+    clips.Stop();
+    step(4);
+    clips.CrossFade("rest", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 4.5f) << "half way from where the stopped swing stood";
 }
 
 TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain) {
