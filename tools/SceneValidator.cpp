@@ -1,7 +1,8 @@
 // Loads every scene file it is given (files, or folders of *.json) through the same loader the
 // game uses, and prints each issue with file, object path and field. Exit code 1 on any issue.
 // Beyond what the loader checks, every button, toggle and slider must be a hit target a finger
-// can find: at least kMinTarget reference pixels each way on a 1280x720 screen.
+// can find: at least kMinTarget reference pixels each way on a 1280x720 screen; and every
+// animation file a scene names must be there and read as a clip or a controller.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "game/registry.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/ClipPlayer.h"
 #include "platform/runtime/SceneFile.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -36,6 +39,25 @@ void checkHitTargets(const fs::path& file, const platform::SceneObject& root,
             issues.push_back(
                 {file.string(), o.path(), std::string(o.component(i).typeName()), text});
             break;
+        }
+        return true;
+    });
+}
+
+// The game reads animation files when they are first played; here every one a scene names is read.
+void checkAnimationFiles(const fs::path& file, const platform::SceneObject& root,
+                         std::vector<platform::SceneIssue>& issues) {
+    const fs::path dataRoot = file.parent_path().parent_path();
+    root.visit([&](const platform::SceneObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            const platform::Component& c = o.component(i);
+            std::string problem;
+            if (auto* a = dynamic_cast<const platform::Animator*>(&c))
+                problem = a->checkFiles(dataRoot);
+            else if (auto* p = dynamic_cast<const platform::ClipPlayer*>(&c))
+                problem = p->checkFiles(dataRoot);
+            if (!problem.empty())
+                issues.push_back({file.string(), o.path(), std::string(c.typeName()), problem});
         }
         return true;
     });
@@ -69,10 +91,14 @@ int main(int argc, char** argv) {
     for (const auto& f : files) {
         auto result = platform::SceneFile::load(f);
         if (result.scene) {
-            for (size_t r = 0; r < result.scene->rootCount(); ++r)
+            for (size_t r = 0; r < result.scene->rootCount(); ++r) {
                 checkHitTargets(f, *result.scene->root(r), result.issues);
-            for (const auto& [name, t] : result.scene->templates())
+                checkAnimationFiles(f, *result.scene->root(r), result.issues);
+            }
+            for (const auto& [name, t] : result.scene->templates()) {
                 checkHitTargets(f, *t, result.issues);
+                checkAnimationFiles(f, *t, result.issues);
+            }
         }
         for (const auto& issue : result.issues) std::printf("%s\n", issue.text().c_str());
         issues += result.issues.size();

@@ -53,6 +53,16 @@ void Animator::load() const {
     }
 }
 
+std::string Animator::checkFiles(const std::filesystem::path& dataRoot) const {
+    std::string error;
+    auto g = (graph.empty() ? controller : graph).resolve(dataRoot, error);
+    if (!g) return error.empty() ? "no controller" : error;
+    for (const auto& s : g->states)
+        if (!s.clip.empty() && !s.clip.resolve(dataRoot, error))
+            return "state \"" + s.name + "\": " + error;
+    return {};
+}
+
 int Animator::parameter(std::string_view name, ParameterType type) const {
     load();
     int i = graph_ ? graph_->findParameter(name) : -1;
@@ -162,7 +172,8 @@ void Animator::enter(size_t state, float blendSeconds) {
 }
 
 void Animator::step(float dt) {
-    if (!graph_) return;
+    // A paused game holds its animators whole: no blend moves and no transition starts.
+    if (!graph_ || !(dt > 0)) return;
     if (!playback_.fading())
         if (const AnimatorTransition* t = nextTransition()) {
             for (const auto& c : t->conditions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,12 +17,15 @@ namespace platform {
 
 // Runs a state machine of clips on its object: parameters (bools, triggers, floats) set by game
 // code decide, through the controller's transitions, which state's clip plays. The controller is
-// a file under data/animations/ (`controller`) or written inline (`graph`). The pose is written
+// a file under data/animations/ (`controller`) or written inline (`graph`, which wins when both
+// are given). The pose is written
 // in the update, so cameras that follow it in their late update see this frame's pose.
 //
 // Enabling the object starts again from the default state; parameters keep their values. A
-// trigger stays set until a transition uses it. During a blend into a state, that state is the
-// current one and no other transition starts until the blend is over.
+// trigger stays set until a transition uses it. While its time stands still (a paused game, for
+// one on scaled time) nothing moves and no transition starts; `Play` still jumps. During a blend
+// into a state, that state is the current one and no other transition starts until the blend is
+// over.
 class Animator : public Component {
 public:
     AnimationSource<AnimatorGraph> controller;
@@ -46,6 +50,10 @@ public:
 
     const std::string& currentState() const;
     bool isInTransition() const;
+    // Why the controller or a clip of it cannot be read from the data folder, or "" (the scene
+    // validator asks, as files are read only when first needed).
+    std::string checkFiles(const std::filesystem::path& dataRoot) const;
+
     // How far the current state's clip has played, counting loops (1 at the end of one pass).
     float normalizedTime() const { return playback_.normalizedTime(); }
 

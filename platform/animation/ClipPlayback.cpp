@@ -40,6 +40,12 @@ void setAlphaOf(SceneObject& o, float a) {
 
 void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip> clip,
                          float fadeSeconds) {
+    // A fade that breaks into another starts from the blended pose alone: following either clip
+    // would jump.
+    const bool fadingFromClip = fadeSeconds > 0 && clip_ && !fading();
+    source_ = fadingFromClip ? clip_ : nullptr;
+    sourceTime_ = time_;
+    sourcePace_ = pace_;
     clip_ = std::move(clip);
     time_ = elapsed_ = fadeElapsed_ = 0;
     fadeSeconds_ = std::max(fadeSeconds, 0.0f);
@@ -51,8 +57,9 @@ void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip>
         const AnimationCurve& c = clip_->curves[i];
         SceneObject* o = c.path.empty() ? &root : root.find(c.path);
         if (!o) {
-            Log::warning("clip \"" + clip_->name + "\" on " + root.path() + ": no object \"" +
-                         c.path + "\" to animate");
+            if (missing_.insert(clip_->name + "/" + c.path).second)
+                Log::warning("clip \"" + clip_->name + "\" on " + root.path() + ": no object \"" +
+                             c.path + "\" to animate");
             continue;
         }
         Target& t = targets_[i];
@@ -61,11 +68,16 @@ void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip>
                                                              : o->transform().localPosition;
         t.fromRotation = o->transform().localRotation;
         t.fromNumber = alphaOf(*o);
+        if (source_ && !c.stepped())
+            for (size_t k = 0; k < source_->curves.size(); ++k)
+                if (source_->curves[k].path == c.path && source_->curves[k].property == c.property)
+                    t.sourceCurve = static_cast<int>(k);
     }
 }
 
 void ClipPlayback::clear() {
     clip_.reset();
+    source_.reset();
     targets_.clear();
     fadeSeconds_ = 0;
     finished_ = true;
@@ -78,6 +90,15 @@ void ClipPlayback::advance(float clipStep, float fadeStep, std::vector<Animation
     begun_ = true;
     if (!clip_) return;
     if (!(clipStep > 0)) clipStep = 0;
+    if (fadeStep > 0) pace_ = clipStep / fadeStep;
+    if (source_) {
+        const float sourceLength = source_->length;
+        sourceTime_ += std::max(fadeStep, 0.0f) * sourcePace_;
+        if (sourceTime_ > sourceLength)
+            sourceTime_ = source_->loop && sourceLength > 0 ? std::fmod(sourceTime_, sourceLength)
+                                                            : sourceLength;
+        if (!fading()) source_.reset();
+    }
     auto collect = [&](float from, float to) {
         for (const auto& e : clip_->events)
             if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) passed.push_back(e);
@@ -113,22 +134,36 @@ void ClipPlayback::apply() {
         const Target& t = targets_[i];
         SceneObject* o = t.object.get();
         if (!o) continue;
+        const AnimationCurve* source = source_ && t.sourceCurve >= 0
+                                           ? &source_->curves[static_cast<size_t>(t.sourceCurve)]
+                                           : nullptr;
         Transform& tr = o->transform();
         switch (c.property) {
             case AnimatedProperty::Position:
-                tr.localPosition = glm::mix(t.fromVector, c.vectorAt(time_), w);
+            case AnimatedProperty::Scale: {
+                glm::vec3 v = c.vectorAt(time_);
+                if (w < 1)
+                    v = glm::mix(source ? source->vectorAt(sourceTime_) : t.fromVector, v, w);
+                (c.property == AnimatedProperty::Scale ? tr.localScale : tr.localPosition) = v;
                 break;
-            case AnimatedProperty::Scale:
-                tr.localScale = glm::mix(t.fromVector, c.vectorAt(time_), w);
+            }
+            case AnimatedProperty::Rotation: {
+                glm::quat q = fromEuler(c.vectorAt(time_));
+                if (w < 1)
+                    q = glm::slerp(
+                        source ? fromEuler(source->vectorAt(sourceTime_)) : t.fromRotation, q, w);
+                tr.localRotation = q;
                 break;
-            case AnimatedProperty::Rotation:
-                tr.localRotation = w < 1
-                                       ? glm::slerp(t.fromRotation, fromEuler(c.vectorAt(time_)), w)
-                                       : fromEuler(c.vectorAt(time_));
+            }
+            case AnimatedProperty::Alpha: {
+                float a = c.numberAt(time_);
+                if (w < 1) {
+                    const float start = source ? source->numberAt(sourceTime_) : t.fromNumber;
+                    a = start + (a - start) * w;
+                }
+                setAlphaOf(*o, a);
                 break;
-            case AnimatedProperty::Alpha:
-                setAlphaOf(*o, t.fromNumber + (c.numberAt(time_) - t.fromNumber) * w);
-                break;
+            }
             case AnimatedProperty::Sprite:
                 if (auto* image = o->getComponent<ui::Image>()) {
                     const std::string& name = c.sprites[c.keyAt(time_)];

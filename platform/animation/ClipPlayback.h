@@ -17,12 +17,14 @@ namespace platform {
 
 class SceneObject;
 
-// A clip running on an object: where it is in time, the objects its curves reach, and the pose
-// it started over, which it blends away from during a cross-fade.
+// A clip running on an object: where it is in time, the objects its curves reach, and what it
+// blends away from during a cross-fade.
 class ClipPlayback {
 public:
-    // From the clip's start. A fade blends from the pose the objects hold now over that many
-    // seconds; sprites and active flags switch at once.
+    // From the clip's start. A fade blends over that many seconds from the clip that was playing,
+    // which plays on meanwhile at its pace, for the values both animate, and from the pose the
+    // objects hold now for the rest (for all of them when a fade starts during another);
+    // sprites and active flags switch at once.
     void start(SceneObject& root, std::shared_ptr<const AnimationClip> clip, float fadeSeconds);
     void clear();
 
@@ -46,6 +48,7 @@ private:
         glm::vec3 fromVector{0.0f};
         glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
         float fromNumber = 0;
+        int sourceCurve = -1;  // the curve of the clip faded from that animates the same value
     };
 
     std::shared_ptr<const AnimationClip> clip_;
@@ -54,8 +57,13 @@ private:
     float elapsed_ = 0;
     float fadeSeconds_ = 0;
     float fadeElapsed_ = 0;
+    float pace_ = 1;                               // clip seconds per fade second at the last step
+    std::shared_ptr<const AnimationClip> source_;  // the clip faded from, while the fade lasts
+    float sourceTime_ = 0;
+    float sourcePace_ = 1;
     bool begun_ = false;
     bool finished_ = false;
+    std::set<std::string, std::less<>> missing_;  // paths already reported, so a loop says it once
 };
 
 // Calls an event's operation on the object's components: false when none of them has it.

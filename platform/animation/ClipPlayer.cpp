@@ -29,6 +29,13 @@ void ClipPlayer::load() const {
     }
 }
 
+std::string ClipPlayer::checkFiles(const std::filesystem::path& dataRoot) const {
+    std::string error;
+    for (const auto& source : clips)
+        if (!source.resolve(dataRoot, error)) return error;
+    return {};
+}
+
 int ClipPlayer::find(std::string_view name) const {
     load();
     for (size_t i = 0; i < loadedClips_.size(); ++i)
@@ -43,6 +50,8 @@ void ClipPlayer::start(std::string_view clip, float fade) {
     int i = find(clip);
     // Asking again for the clip that is playing goes on with it: callers choose every frame.
     if (i < 0 || (playing_ && i == current_)) return;
+    // A stopped clip does not come back to life for the blend: it starts from the pose held.
+    if (!playing_) playback_.clear();
     current_ = i;
     playing_ = true;
     playback_.start(object(), loadedClips_[i], fade);

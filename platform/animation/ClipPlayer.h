@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,8 +16,8 @@ namespace platform {
 
 // Plays named clips on its object, one at a time, without a state machine. `clips` lists files
 // under data/animations/ (named by the file unless the clip names itself) or inline clips. With
-// `playAutomatically` the first clip starts whenever the object is shown. A clip that plays once
-// stops on its last pose.
+// `playAutomatically` the first clip starts whenever the object is shown; hiding it stops the
+// clip. A clip that plays once stops on its last pose.
 class ClipPlayer : public Component {
 public:
     std::vector<AnimationSource<AnimationClip>> clips;
@@ -38,6 +39,9 @@ public:
     // Per clip, 1 unless set; not backwards (below 0 reads as 0).
     void setClipSpeed(std::string_view clip, float speed);
     float clipSpeed(std::string_view clip) const;
+
+    // Why a clip cannot be read from the data folder, or "" (for the scene validator).
+    std::string checkFiles(const std::filesystem::path& dataRoot) const;
 
 private:
     void load() const;

@@ -65,7 +65,7 @@ protected:
     float x() { return find("Figure").transform().localPosition.x; }
 };
 
-TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackTakesItsDuration) {
+TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackFollowsTheWalkForItsDuration) {
     Animator& a = figure();
     EXPECT_EQ(a.currentState(), "Idle");
     a.SetBool("walking", true);
@@ -79,7 +79,7 @@ TEST_F(Animators, ABoolMovesBetweenStatesAndTheBlendBackTakesItsDuration) {
     step(4);
     EXPECT_EQ(a.currentState(), "Idle");
     EXPECT_TRUE(a.isInTransition());
-    EXPECT_FLOAT_EQ(x(), 1.0f) << "half way back from 2";
+    EXPECT_FLOAT_EQ(x(), 1.5f) << "half way from the walk, on at 3 by now, to Idle's 0";
     step(4);
     EXPECT_FALSE(a.isInTransition());
     EXPECT_FLOAT_EQ(x(), 0.0f);
@@ -177,6 +177,23 @@ TEST_F(Animators, ShowingTheObjectAgainStartsFromTheDefaultStateWithItsParameter
     EXPECT_TRUE(a.GetBool("walking"));
     step(1);
     EXPECT_EQ(a.currentState(), "Walk");
+}
+
+TEST_F(Animators, APausedGameHoldsScaledAnimatorsWholeAndUnscaledOnesRun) {
+    Json fields = {{"graph", figureGraph()}};
+    Json unscaled = {{"graph", figureGraph()}, {"unscaledTime", true}};
+    load(Json::array(
+        {node("Scaled", Json::array({{{"type", "Animator"}, {"fields", fields}}})),
+         node("Unscaled", Json::array({{{"type", "Animator"}, {"fields", unscaled}}}))}));
+    rt.time().setTimeScale(0);
+    for (const char* name : {"Scaled", "Unscaled"}) get<Animator>(name).SetBool("walking", true);
+    step(4);
+    EXPECT_EQ(get<Animator>("Scaled").currentState(), "Idle");
+    EXPECT_EQ(get<Animator>("Unscaled").currentState(), "Walk");
+    EXPECT_FLOAT_EQ(find("Unscaled").transform().localPosition.x, 1.0f);
+    rt.time().setTimeScale(1);
+    step(1);
+    EXPECT_EQ(get<Animator>("Scaled").currentState(), "Walk");
 }
 
 TEST_F(Animators, ControllersAndClipsAreReadFromTheAnimationsFolder) {

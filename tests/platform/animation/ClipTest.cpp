@@ -144,7 +144,7 @@ TEST_F(Clips, ScaledClipsStandStillAtTimeScaleZeroAndUnscaledOnesRun) {
     EXPECT_FLOAT_EQ(find("Unscaled/Arm").transform().localPosition.x, 2.0f);
 }
 
-TEST_F(Clips, CrossFadeBlendsFromThePoseHeldAndClipSpeedScalesTime) {
+TEST_F(Clips, CrossFadeBlendsFromTheClipPlayingOnAtItsSpeed) {
     Json rest = {
         {"name", "rest"},
         {"curves",
@@ -161,9 +161,39 @@ TEST_F(Clips, CrossFadeBlendsFromThePoseHeldAndClipSpeedScalesTime) {
     EXPECT_TRUE(clips.IsPlaying("rest"));
     EXPECT_FALSE(clips.IsPlaying("swing"));
     step(4);
-    EXPECT_FLOAT_EQ(arm.localPosition.x, 5.0f) << "half way from 2 to 8";
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 6.0f)
+        << "half way from the swing, on at double speed to its end at 4, to 8";
     step(4);
     EXPECT_FLOAT_EQ(arm.localPosition.x, 8.0f);
+}
+
+TEST_F(Clips, AFadeThatBreaksIntoAnotherOrLeavesAStoppedClipStartsFromThePoseHeld) {
+    auto still = [](const char* name, float x) {
+        return Json{
+            {"name", name},
+            {"curves",
+             Json::array({curve("Arm", "position", Json::array({Json::array({0, {x, 0, 0}})}))})}};
+    };
+    load(Json::array(
+        {node("Rig",
+              Json::array({player(Json::array({swing(true), still("rest", 8), still("zero", 0)}))}),
+              Json::array({node("Arm", Json::array())}))}));
+    auto& clips = get<ClipPlayer>("Rig");
+    auto& arm = find("Rig/Arm").transform();
+    step(8);
+    clips.CrossFade("rest", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 5.5f) << "half way from the swing, on at 3, to 8";
+    clips.CrossFade("zero", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 2.75f) << "half way from the 5.5 it held to 0";
+    clips.Play("swing");
+    step(4);
+    clips.Stop();
+    step(4);
+    clips.CrossFade("rest", 0.5f);
+    step(4);
+    EXPECT_FLOAT_EQ(arm.localPosition.x, 4.5f) << "half way from where the stopped swing stood";
 }
 
 TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain) {
@@ -180,6 +210,20 @@ TEST_F(Clips, AskingEveryFrameForTheClipPlayingGoesOnAndAFinishedOneStartsAgain)
     EXPECT_FALSE(clips.IsPlaying("swing"));
     clips.Play("swing");
     EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 0.0f);
+}
+
+TEST_F(Clips, AMissingPathIsSkippedAndReportedOnceHoweverOftenTheClipStarts) {
+    Json clip = swing(false);
+    clip["curves"].push_back(curve("Leg", "scale", Json::array({Json::array({0, {2, 2, 2}})})));
+    LogCapture log;
+    load(Json::array({node("Rig", Json::array({player(Json::array({clip}))}),
+                           Json::array({node("Arm", Json::array())}))}));
+    for (int i = 0; i < 3; ++i) {
+        step(20);
+        get<ClipPlayer>("Rig").Play("swing");
+    }
+    EXPECT_FLOAT_EQ(find("Rig/Arm").transform().localPosition.x, 0.0f) << "the arm still moves";
+    EXPECT_EQ(log.countContaining("no object \"Leg\""), 1u);
 }
 
 TEST_F(Clips, UnknownClipNamesAreIgnoredWithOneWarning) {
