@@ -199,6 +199,7 @@ void PhysicsWorld::unbindCollider(ShapeCollider& c) {
         world_->removeCollisionObject(c.ownObject_.get());
         c.ownObject_.reset();
     }
+    c.placedFrom_.clear();
     if (c.body_ && c.body_->collider_ == &c) {
         // The body keeps no pointer into a shape that is going away.
         Rigidbody& b = *c.body_;
@@ -312,7 +313,7 @@ void PhysicsWorld::syncBeforeStep() {
         if ((c->mode_ == ShapeCollider::Mode::Trigger ||
              c->mode_ == ShapeCollider::Mode::MovingTrigger ||
              c->mode_ == ShapeCollider::Mode::Moving) &&
-            c->ownObject_)
+            c->ownObject_ && !c->placedAsBefore(c->offset()))
             c->ownObject_->setWorldTransform(
                 placement(*c, c->offset(), c->mode_ == ShapeCollider::Mode::Moving));
 }

@@ -1,5 +1,7 @@
 #include "ShapeCollider.h"
 
+#include <cstring>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "PhysicsWorld.h"
@@ -44,6 +46,34 @@ btCollisionShape* ShapeCollider::shape() {
         core_ = buildShape(shapeData_);
     }
     return core_.get();
+}
+
+bool ShapeCollider::placedAsBefore(const glm::vec3& offset) {
+    std::vector<PlacedFrom>& seen = placedFrom_;
+    bool same = true;
+    size_t i = 0;
+    auto note = [&](const PlacedFrom& link) {
+        if (i < seen.size() && std::memcmp(&seen[i], &link, sizeof link) == 0) {
+            ++i;
+            return;
+        }
+        same = false;
+        if (i < seen.size())
+            seen[i] = link;
+        else
+            seen.push_back(link);
+        ++i;
+    };
+    note({nullptr, offset, glm::quat(1, 0, 0, 0), glm::vec3(1.0f)});
+    for (const SceneObject* o = &object(); o; o = o->parent()) {
+        const Transform& t = o->transform();
+        note({o, t.localPosition, t.localRotation, t.localScale});
+    }
+    if (i != seen.size()) {
+        seen.resize(i);
+        same = false;
+    }
+    return same;
 }
 
 }  // namespace platform::physics
