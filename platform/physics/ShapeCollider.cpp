@@ -48,20 +48,28 @@ btCollisionShape* ShapeCollider::shape() {
     return core_.get();
 }
 
-bool ShapeCollider::placedAsBefore(const glm::vec3& offset) {
+ShapeCollider::Since ShapeCollider::sincePlaced(const glm::vec3& offset) {
     std::vector<PlacedFrom>& seen = placedFrom_;
-    bool same = true;
-    size_t i = 0;
+    // Index 0 is the offset, 1 the object's own pose, then its holders'.
+    size_t i = 0, changed = 0, firstChanged = SIZE_MAX;
+    bool ownPositionChanged = false;
     auto note = [&](const PlacedFrom& link) {
         if (i < seen.size() && std::memcmp(&seen[i], &link, sizeof link) == 0) {
             ++i;
             return;
         }
-        same = false;
-        if (i < seen.size())
+        ++changed;
+        firstChanged = std::min(firstChanged, i);
+        if (i < seen.size()) {
+            if (i == 1)
+                ownPositionChanged =
+                    seen[i].object != link.object ||
+                    std::memcmp(&seen[i].position, &link.position, sizeof link.position) != 0;
             seen[i] = link;
-        else
+        } else {
             seen.push_back(link);
+            ownPositionChanged = true;
+        }
         ++i;
     };
     note({nullptr, offset, glm::quat(1, 0, 0, 0), glm::vec3(1.0f)});
@@ -71,9 +79,12 @@ bool ShapeCollider::placedAsBefore(const glm::vec3& offset) {
     }
     if (i != seen.size()) {
         seen.resize(i);
-        same = false;
+        return Since::Moved;
     }
-    return same;
+    if (changed == 0) return Since::Unchanged;
+    // The world position is the holders' matrices applied to the own local position alone, so a
+    // turn (or scale) of the object itself leaves it as it was, bit for bit.
+    return changed == 1 && firstChanged == 1 && !ownPositionChanged ? Since::Turned : Since::Moved;
 }
 
 }  // namespace platform::physics

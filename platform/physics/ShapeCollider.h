@@ -81,9 +81,11 @@ private:
         glm::vec3 scale;
     };
     std::vector<PlacedFrom> placedFrom_;
-    // Whether the offset and the local poses up the object's chain are exactly as when the
-    // collider was placed last; records them when they are not.
-    bool placedAsBefore(const glm::vec3& offset);
+    glm::vec3 placedPosition_{0.0f};  // the object's world position when it last moved
+    // What changed since the collider was placed last (recorded now): nothing, only the
+    // object's own turn or scale, or anything that moves it.
+    enum class Since { Unchanged, Turned, Moved };
+    Since sincePlaced(const glm::vec3& offset);
     Ref<PhysicsWorld> world_;
 };
 
