@@ -96,8 +96,8 @@ GameApp::~GameApp() {
     platform::store::PersistentStore::setCurrent(nullptr);
 }
 
-bool GameApp::windowed(const Options& options) {
-    return !options.headless && (options.window || (!options.script && options.frames < 0));
+bool GameApp::windowed() const {
+    return !options_.headless && (options_.window || (!options_.script && options_.frames < 0));
 }
 
 std::unique_ptr<GameWindow> GameApp::openWindow() {

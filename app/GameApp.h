@@ -63,9 +63,6 @@ class GameApp final : public ScriptDriver {
 public:
     explicit GameApp(Options options);
     ~GameApp() override;
-    // Whether a run with these options shows a window: not headless, and not a script or a
-    // frame count unless a window was asked for.
-    static bool windowed(const Options& options);
 
     int run();
     // Every log line since the game started.
@@ -91,7 +88,9 @@ public:
 
 private:
     platform::ads::AdNetworkSettings adNetworkSettings() const;
-    bool windowed() const { return windowed(options_); }
+    // Whether this run shows a window: not headless, and not a script or a frame count unless
+    // a window was asked for.
+    bool windowed() const;
     std::unique_ptr<GameWindow> openWindow();
     platform::input::InputBackend& chooseInput();
     platform::audio::AudioBackend& chooseAudio();

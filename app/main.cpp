@@ -55,6 +55,9 @@ std::filesystem::path dataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The software rasteriser's threads would each keep a heap of their own, holding on to what
+    // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller.
+    mallopt(M_ARENA_MAX, 1);
     app::Options o;
     o.assets = dataFolder();
     CLI::App cli{"Dunecrest: an off-road 4x4 driving game"};
@@ -76,10 +79,6 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")
         ->check(kAdSetting);
     CLI11_PARSE(cli, argc, argv);
-    // The software rasteriser's threads would each keep a heap of their own, holding on to what
-    // loading a level freed: one heap for all keeps a windowed game about 10 MB smaller. Without
-    // a window there are none, and the level builder's threads would only queue for its lock.
-    if (app::GameApp::windowed(o)) mallopt(M_ARENA_MAX, 1);
     app::GameApp game(std::move(o));
     return game.run();
 }
