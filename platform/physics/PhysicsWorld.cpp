@@ -35,10 +35,17 @@ btTransform objectTransform(const SceneObject& o, const glm::vec3& offset) {
 }
 
 // Where a collider's Bullet object goes: a character's capsule stays upright.
+// `position` is the object's world position, known already.
+btTransform placement(const ShapeCollider& c, const glm::vec3& offset, bool upright,
+                      const glm::vec3& position) {
+    if (!upright) {
+        const glm::quat r = c.object().transform().rotation();
+        return btTransform(toBt(r), toBt(position + r * offset));
+    }
+    return btTransform(btQuaternion::getIdentity(), toBt(position + offset));
+}
 btTransform placement(const ShapeCollider& c, const glm::vec3& offset, bool upright) {
-    if (!upright) return objectTransform(c.object(), offset);
-    return btTransform(btQuaternion::getIdentity(),
-                       toBt(c.object().transform().position() + offset));
+    return placement(c, offset, upright, c.object().transform().position());
 }
 
 ShapeCollider* colliderOf(const btCollisionObject* o) {
@@ -199,6 +206,7 @@ void PhysicsWorld::unbindCollider(ShapeCollider& c) {
         world_->removeCollisionObject(c.ownObject_.get());
         c.ownObject_.reset();
     }
+    c.placedFrom_.clear();
     if (c.body_ && c.body_->collider_ == &c) {
         // The body keeps no pointer into a shape that is going away.
         Rigidbody& b = *c.body_;
@@ -308,13 +316,20 @@ void PhysicsWorld::syncBeforeStep() {
         if (b->drag_ > 0 && body.isActive())
             body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + b->drag_ * kStep)));
     }
-    for (ShapeCollider* c : colliders_)
-        if ((c->mode_ == ShapeCollider::Mode::Trigger ||
-             c->mode_ == ShapeCollider::Mode::MovingTrigger ||
-             c->mode_ == ShapeCollider::Mode::Moving) &&
-            c->ownObject_)
-            c->ownObject_->setWorldTransform(
-                placement(*c, c->offset(), c->mode_ == ShapeCollider::Mode::Moving));
+    for (ShapeCollider* c : colliders_) {
+        if ((c->mode_ != ShapeCollider::Mode::Trigger &&
+             c->mode_ != ShapeCollider::Mode::MovingTrigger &&
+             c->mode_ != ShapeCollider::Mode::Moving) ||
+            !c->ownObject_)
+            continue;
+        const glm::vec3 offset = c->offset();
+        const ShapeCollider::Since since = c->sincePlaced(offset);
+        if (since == ShapeCollider::Since::Unchanged) continue;
+        if (since == ShapeCollider::Since::Moved)
+            c->placedPosition_ = c->object().transform().position();
+        c->ownObject_->setWorldTransform(
+            placement(*c, offset, c->mode_ == ShapeCollider::Mode::Moving, c->placedPosition_));
+    }
 }
 
 void PhysicsWorld::syncAfterStep() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
@@ -70,6 +71,21 @@ private:
     Rigidbody* body_ = nullptr;           // the body this collider shapes
     Rigidbody* carrier_ = nullptr;        // the body a moving trigger rides on
     std::vector<ShapeCollider*> inside_;  // a trigger's current overlaps, in pair order
+    // What a following collider was last placed from: its offset, then the local pose of its
+    // object and each ancestor. Most triggers stand still, and a chain that is bit for bit the
+    // same need not be walked through matrices again.
+    struct PlacedFrom {
+        const SceneObject* object;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    std::vector<PlacedFrom> placedFrom_;
+    glm::vec3 placedPosition_{0.0f};  // the object's world position when it last moved
+    // What changed since the collider was placed last (recorded now): nothing, only the
+    // object's own turn or scale, or anything that moves it.
+    enum class Since { Unchanged, Turned, Moved };
+    Since sincePlaced(const glm::vec3& offset);
     Ref<PhysicsWorld> world_;
 };
 

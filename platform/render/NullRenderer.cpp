@@ -5,12 +5,22 @@
 namespace platform::render {
 
 void NullRenderer::draw(Runtime& runtime, glm::ivec2 pixels) {
-    queue_.collect(runtime, pixels);
+    uncounted_ = &runtime;
+    uncountedPixels_ = pixels;
     queue_.forgetDigest();
-    stats_ = queue_.count();
+}
+
+RenderStats NullRenderer::lastFrame() const {
+    if (uncounted_) {
+        queue_.collect(*uncounted_, uncountedPixels_);
+        stats_ = queue_.count();
+        uncounted_ = nullptr;
+    }
+    return stats_;
 }
 
 bool NullRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
+    uncounted_ = nullptr;
     queue_.collect(runtime, pixels);
     queue_.digest();
     if (queue_.sameAsBefore(runtime.time().deltaTime())) return false;

@@ -146,6 +146,25 @@ TEST_F(TriggerTest, MovingTriggerEntersAgainAfterLeaving) {
     EXPECT_EQ(carLog.tags, (std::vector<std::string>{"Finish", "Finish"}));
 }
 
+// A static trigger stands wherever game code puts its object, moved or turned through a parent.
+TEST_F(TriggerTest, AStaticTriggerFollowsWhatMovesItsHolder) {
+    SceneObject& holder = object("Holder", {20, 10, 0});
+    SceneObject& arm = rt.createObject("Arm", &holder);
+    arm.setTag("Arm");
+    arm.transform().localPosition = {0, 0, 10};
+    box(arm, {4, 30, 4}, true);
+    EnterLog& armLog = arm.addComponent<EnterLog>();
+    driveTo(20);
+    EXPECT_TRUE(armLog.tags.empty()) << "the arm reaches out beside the road";
+    holder.transform().setLocalEulerAngles({0, 90, 0});
+    driveTo(30);
+    EXPECT_EQ(armLog.tags, std::vector<std::string>{"Player"}) << "turned across the road";
+    holder.transform().localPosition.x = -40;
+    driveTo(30);
+    driveTo(-30);
+    EXPECT_EQ(armLog.tags, (std::vector<std::string>{"Player", "Player"})) << "carried back";
+}
+
 // Every enter heard, as "receiver<-tag of the other", in the order delivered.
 struct Journal : platform::Component {
     std::vector<std::string>* lines = nullptr;

@@ -56,6 +56,7 @@ protected:
         platform::render::NullRenderer null;
         const auto w0 = std::chrono::steady_clock::now();
         null.draw(game->runtime(), kSize);
+        null.lastFrame();  // the walk happens when the counts are asked for
         walkMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0)
                 .count());
