@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -132,6 +133,14 @@ TransferResult ProgressTransfer::exportTo(const fs::path& file) {
     TransferResult result;
     result.file = file;
     std::string error;
+    // A path typed wrong must not replace the store's own file, or anything else of the player's.
+    std::error_code ec;
+    if (fs::exists(file, ec) &&
+        !StoreArchive::readFile(file, kFormat, std::numeric_limits<int>::max()).ok()) {
+        result.message = "Progress can't be exported to " + file.string() +
+                         ": a file that is not exported progress is already there.";
+        return result;
+    }
     result.ok = writeExport(file, error);
     result.message = result.ok
                          ? "Progress exported to " + file.string() + "."

@@ -57,6 +57,16 @@ bad too-large "too large"
 rm -f "$work/bad.json"
 bad missing "no such file"
 
+# An export never replaces a file that is not exported progress (the store's own, say); it
+# replaces an older export.
+before=$(md5sum < "$work/b/progress.db")
+if "$game" --data-dir "$work/b" --export-progress "$work/b/progress.db" > /dev/null 2>&1; then
+  fail "exported over the store's file"
+fi
+[[ $(md5sum < "$work/b/progress.db") == "$before" ]] || fail "the store's file changed"
+"$game" --data-dir "$work/b" --export-progress "$work/p.json" > /dev/null 2>&1 ||
+  fail "an export over an older one was refused"
+
 if "$game" --data-dir "$work/b" --import-progress "$work/p.json" --export-progress "$work/x.json" \
   > /dev/null 2>&1; then
   fail "both options at once were accepted"
