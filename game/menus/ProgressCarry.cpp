@@ -3,6 +3,7 @@
 #include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "game/state/ProgressTransfer.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -27,6 +28,7 @@ void ProgressCarry::ExportProgress() {
 
 void ProgressCarry::ImportProgress() {
     const auto result = ProgressTransfer::importNewest();
+    platform::Log::info("progress import: " + result.message);
     if (result.ok) {
         // The balance in memory would otherwise be written back over the imported one.
         ScoreManager::forgetBalance();

@@ -201,7 +201,6 @@ TransferResult ProgressTransfer::importFrom(const fs::path& file) {
                      read.header.gameVersion + " on " + read.header.exported +
                      "). Your earlier progress is kept in " + result.backup.string() +
                      "; importing that file (dunecrest --import-progress FILE) brings it back.";
-    platform::Log::info("progress: " + result.message);
     return result;
 }
 
