@@ -438,6 +438,16 @@ const std::vector<Command>& commands() {
              why = c.driver().click(*o);
              return why.empty() ? true : c.fail("click " + c.text(0) + ": " + why);
          }},
+        {{"drag", {word("PATH"), word("TO")}, "drag an object's rect onto another's and let go"},
+         [](Ctx& c) {
+             std::string why;
+             SceneObject* from = c.object(c.text(0), why);
+             if (!from) return c.fail(why);
+             SceneObject* to = c.object(c.text(1), why);
+             if (!to) return c.fail(why);
+             why = c.driver().drag(*from, *to);
+             return why.empty() ? true : c.fail("drag " + c.text(0) + ": " + why);
+         }},
         {{"call",
           {word("PATH"), word("Type.Op"), optional(word("ARG"))},
           "call an operation (ARG: number, true/false, \"text\", @PATH)"},

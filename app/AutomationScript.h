@@ -23,6 +23,8 @@ public:
     virtual void step() = 0;
     // Empty on success, else what went wrong ("blocked by Canvas/Popup").
     virtual std::string click(platform::SceneObject& object) = 0;
+    // Drags from the centre of one object's rect to the centre of another's and lets go.
+    virtual std::string drag(platform::SceneObject& from, platform::SceneObject& to) = 0;
     virtual std::string pressKey(const std::string& key) = 0;
     // Holds a key down from the next frame until it is let go.
     virtual std::string holdKey(const std::string& key, bool down) = 0;

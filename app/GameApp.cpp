@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,21 +43,19 @@ extern "C" void onInterrupt(int signal) {
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
-
-int msSinceStart() {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - programStart)
-                                .count());
-}
 }  // namespace
 
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       settings_(GameSettings::read(options_.assets / "settings" / "game.json")),
       dataDir_(platform::store::dataDirectory(kDataFolder, options_.dataDir)),
-      store_(platform::store::SqliteStore::open(dataDir_, options_.store)),
+      sounds_(std::async(std::launch::async, game::makeGameSounds)),
+      storeOpening_(std::async(
+          std::launch::async,
+          [this] { return platform::store::SqliteStore::open(dataDir_, options_.store); })),
       os_(dataDir_),
       window_(openWindow()),
+      store_(storeOpening_.get()),
       input_(runtime_, chooseInput()),
       audio_(runtime_, chooseAudio()),
       events_(runtime_),
@@ -66,7 +65,8 @@ GameApp::GameApp(Options options)
       videoNetwork_(adSdk_),
       analytics_(dataDir_),
       saveNotice_(runtime_, *store_),
-      osNotice_(runtime_, os_) {
+      osNotice_(runtime_, os_),
+      startupLog_(programStart) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
     os_.linkPolicy().setStoreScheme("dunecrest-store");
@@ -77,7 +77,7 @@ GameApp::GameApp(Options options)
     runtime_.addSystem(physics_);
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
     game::registerComponents();
-    game::addGameSounds(audio_);
+    for (auto& clip : sounds_.get()) audio_.addClip(std::move(clip));
     runtime_.scenes().setSceneDirectory(options_.assets / "scenes");
     // Headless runs step at a fixed rate and wait for background loads, so they repeat.
     runtime_.scenes().setWaitForBackgroundLoads(options_.headless || options_.script ||
@@ -188,16 +188,17 @@ void GameApp::show() {
         lastDrawn_ = now;
         repaint_ = false;
         ++drawnFrames_;
+        startupLog_.framePresented(runtime_);
     } else {
         window_->skipFrame(background_);
     }
     if (shownFrames_++ > 0) return;
-    const int shown = msSinceStart();
-    if (sdlAudio_) sdlAudio_->openDevice();
-    platform::Log::info("Window: first frame shown " + std::to_string(shown) + " ms after start, " +
-                        "sound ready at " + std::to_string(msSinceStart()) + " ms (" +
-                        window_->driver() + ", " + std::to_string(window_->refreshRate()) +
-                        " Hz, vsync " + (window_->vsync() ? "on" : "off") + ")");
+    // The sound system can take a tenth of a second to answer: the frames go on meanwhile.
+    if (sdlAudio_) sdlAudio_->openDeviceAside();
+    platform::Log::info("Window: first frame shown " + std::to_string(startupLog_.msSinceStart()) +
+                        " ms after start (" + window_->driver() + ", " +
+                        std::to_string(window_->refreshRate()) + " Hz, vsync " +
+                        (window_->vsync() ? "on" : "off") + ")");
 }
 
 platform::ads::AdNetworkSettings GameApp::adNetworkSettings() const {
@@ -262,6 +263,10 @@ void GameApp::afterFrame() {
 
 std::string GameApp::click(platform::SceneObject& object) {
     return events_.clickObject(object).problem;
+}
+
+std::string GameApp::drag(platform::SceneObject& from, platform::SceneObject& to) {
+    return events_.dragObject(from, to).problem;
 }
 
 std::string GameApp::pressKey(const std::string& key) {
@@ -364,6 +369,83 @@ int GameApp::runScript() {
     return 0;
 }
 
+std::string GameApp::benchmarkDrive(const std::string& name, BenchmarkRun& run) {
+    const auto [mode, level] = *options_.benchmark;
+    // Uncapped and headless, every frame steps 1/60 s, so every machine draws the same frames;
+    // capped, the game runs in real time as it does for a player.
+    const bool realTime = name == "capped";
+    BenchmarkClock clock;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> last;
+    auto frame = [&] {
+        clock.frameStarts();
+        const auto now = Clock::now();
+        const float dt = realTime && last ? std::chrono::duration<float>(now - *last).count()
+                                          : platform::Time::kHeadlessStep;
+        last = now;
+        runtime_.frame(dt);
+        afterFrame();
+        clock.frameEnds();
+    };
+    if (std::string why = game::openLevel(runtime_, mode, level, frame); !why.empty()) return why;
+    // The game puts a level it does not have back in range: a figure for another level would
+    // pass for this one.
+    if (const int count = game::levelCount(mode); level >= count)
+        return "the mode has levels 0 to " + std::to_string(count - 1);
+    clock.countdownOver();
+    if (std::string why = autopilot(true); !why.empty()) return why;
+    constexpr int kMostFrames = 60 * 600;  // ten minutes at 60 a second: a stuck drive ends
+    for (int f = 0;
+         f < kMostFrames && game::levelOutcome() == game::LevelOutcome::Running && !quitting(); ++f)
+        frame();
+    const auto outcome = game::levelOutcome();
+    run = clock.finish(name, outcome == game::LevelOutcome::Won      ? "won"
+                             : outcome == game::LevelOutcome::Failed ? "failed"
+                                                                     : "unfinished");
+    return {};
+}
+
+int GameApp::runBenchmark() {
+    const auto [mode, level] = *options_.benchmark;
+    std::vector<BenchmarkRun> runs;
+    for (const char* name : window_ ? std::vector<const char*>{"uncapped", "capped"}
+                                    : std::vector<const char*>{"headless"}) {
+        if (window_) window_->setCapped(std::string(name) == "capped");
+        BenchmarkRun run;
+        if (std::string why = benchmarkDrive(name, run); !why.empty()) {
+            std::fprintf(stderr, "benchmark: mode %d level %d: %s\n", mode, level, why.c_str());
+            return 1;
+        }
+        runs.push_back(std::move(run));
+        if (quitting()) break;
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    const auto* gl = dynamic_cast<const platform::render::gl::GlRenderer*>(renderer_.get());
+    const std::string driver = gl ? gl->driverName() : "none (headless)";
+    const glm::ivec2 pixels =
+        window_ ? window_->drawableSize() : glm::ivec2(platform::ui::UiSettings::screenSize());
+    platform::Json report = {{"mode", mode},       {"level", level},
+                             {"renderer", driver}, {"pixels", {pixels.x, pixels.y}},
+                             {"cores", cores},     {"runs", platform::Json::array()}};
+    std::printf("Benchmark: mode %d level %d, %dx%d, %s, %d cores\n%s\n", mode, level, pixels.x,
+                pixels.y, driver.c_str(), cores, benchmarkHeader().c_str());
+    for (const BenchmarkRun& run : runs) {
+        report["runs"].push_back(run.json());
+        std::printf("%s\n", run.lines().c_str());
+    }
+    const auto file =
+        options_.benchmarkJson ? *options_.benchmarkJson : dataDir_ / "benchmark.json";
+    std::ofstream out(file);
+    if (!(out << report.dump(2) << "\n")) {
+        std::fprintf(stderr, "benchmark: %s cannot be written\n", file.string().c_str());
+        return 1;
+    }
+    std::printf("The figures as JSON: %s\n", file.string().c_str());
+    return 0;
+}
+
 void GameApp::runInteractive() {
     AutomationScript console(*this, log_);
     const bool terminal = isatty(STDIN_FILENO);
@@ -391,8 +473,8 @@ void GameApp::runInteractive() {
         const float dt = background_ ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         if (first && windowed())
-            platform::Log::info("Window: input taken from " + std::to_string(msSinceStart()) +
-                                " ms after start");
+            platform::Log::info("Window: input taken from " +
+                                std::to_string(startupLog_.msSinceStart()) + " ms after start");
         first = false;
         runtime_.frame(dt);
         afterFrame();
@@ -447,13 +529,16 @@ int GameApp::run() {
         return 1;
     }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
-    const bool loaded = runtime_.scenes().loadNow(scene);
+    // The benchmark opens its level itself, without the start-up screens.
+    const bool loaded = options_.benchmark || runtime_.scenes().loadNow(scene);
     if (!loaded && !interrupted) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;
     }
     int code = 0;
     if (!loaded) {
+    } else if (options_.benchmark) {
+        code = runBenchmark();
     } else if (options_.script) {
         code = runScript();
     } else if (options_.headless && options_.frames >= 0) {

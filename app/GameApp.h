@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "AutomationScript.h"
+#include "Benchmark.h"
 #include "GameWindow.h"
 #include "OsNotice.h"
 #include "SaveNotice.h"
+#include "StartupLog.h"
 #include "WindowInput.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
@@ -46,6 +49,10 @@ struct Options {
     std::filesystem::path assets;
     std::vector<std::string> adSettings;  // "key=value" over data/settings/ads.json
     bool debugKeys = false;               // also switched on by "debugKeys" in game.json
+    // --benchmark [MODE LEVEL]: the autopilot drives that level (mode, index) and its frames are
+    // timed; the figures go to standard output and as JSON to benchmarkJson.
+    std::optional<std::pair<int, int>> benchmark;
+    std::optional<std::filesystem::path> benchmarkJson;  // else benchmark.json in the data folder
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
     bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)
@@ -75,6 +82,7 @@ public:
     platform::Runtime& runtime() override { return runtime_; }
     void step() override;
     std::string click(platform::SceneObject& object) override;
+    std::string drag(platform::SceneObject& from, platform::SceneObject& to) override;
     std::string pressKey(const std::string& key) override;
     std::string holdKey(const std::string& key, bool down) override;
     void storeSet(const std::string& key, const StoreValue& value) override;
@@ -103,6 +111,9 @@ private:
     // Draws the frame just run and shows it; F11 toggles fullscreen.
     void show();
     int runScript();
+    int runBenchmark();
+    // One drive of the benchmark's level; empty when done, else what stood in the way.
+    std::string benchmarkDrive(const std::string& name, BenchmarkRun& run);
     void runInteractive();
     bool quitting() const;
 
@@ -111,11 +122,14 @@ private:
         options_.echoLog};           // first, so it sees the store open and the first scene load
     GameSettings settings_;          // before the window, which opens in its background
     std::filesystem::path dataDir_;  // resolved (and created) once
-    std::unique_ptr<platform::store::PersistentStore> store_;
+    // Made and opened on workers while the window opens; taken before the first scene loads.
+    std::future<std::vector<platform::audio::AudioClip>> sounds_;
+    std::future<std::unique_ptr<platform::store::SqliteStore>> storeOpening_;
     platform::os::RealOs os_;
     platform::Runtime runtime_;
     std::string windowError_;             // why there is no window, when one was wanted
     std::unique_ptr<GameWindow> window_;  // null headless, until a screenshot asks for one
+    std::unique_ptr<platform::store::PersistentStore> store_;
     platform::input::ScriptedInput scriptedInput_;
     std::unique_ptr<platform::input::sdl::SdlInput> sdlInput_;
     std::unique_ptr<WindowInput> windowInput_;
@@ -131,6 +145,7 @@ private:
     platform::analytics::Analytics analytics_;
     SaveNotice saveNotice_;
     OsNotice osNotice_;
+    StartupLog startupLog_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still
     uint64_t shownFrames_ = 0;

@@ -73,13 +73,23 @@ std::unique_ptr<GameWindow> GameWindow::open(const Settings& settings, std::stri
         error = std::string("no OpenGL 3.3 window (") + SDL_GetError() + ")";
         return nullptr;
     }
-    w->vsync_ = SDL_GL_GetSwapInterval() != 0;
+    w->swapInterval_ = SDL_GL_GetSwapInterval();
+    w->vsync_ = w->swapInterval_ != 0;
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(w->window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        w->refreshHz_ = mode.refresh_rate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        w->refreshHz_ = frameRateFor(mode.refresh_rate);
     w->lastPresent_ = std::chrono::steady_clock::now();
     return w;
+}
+
+int GameWindow::frameRateFor(int reportedHz) {
+    constexpr int kUnknown = 60, kFastest = 500;
+    if (reportedHz > 0 && reportedHz <= kFastest) return reportedHz;
+    if (reportedHz > kFastest)
+        platform::Log::info("Window: the display reports " + std::to_string(reportedHz) +
+                            " Hz; frames are capped at " + std::to_string(kUnknown));
+    return kUnknown;
 }
 
 bool GameWindow::copyToClipboard(const std::string& text) {
@@ -127,8 +137,17 @@ void GameWindow::skipFrame(bool slow) {
     pace(slow);
 }
 
+void GameWindow::setCapped(bool capped) {
+    capped_ = capped;
+    SDL_GL_SetSwapInterval(capped ? swapInterval_ : 0);
+}
+
 void GameWindow::pace(bool slow) {
     using Clock = std::chrono::steady_clock;
+    if (!capped_) {
+        lastPresent_ = Clock::now();
+        return;
+    }
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / (slow ? 20 : refreshHz_)));
     const auto now = Clock::now();

@@ -39,10 +39,15 @@ public:
     void present(bool slow = false);
     // Keeps the window's frame as it is and waits out a frame at the same rate.
     void skipFrame(bool slow = false);
+    // Uncapped, a frame is shown as soon as it is drawn: no vsync, no sleep (benchmarks).
+    void setCapped(bool capped);
     SDL_Window* sdlWindow() const { return window_; }
     int refreshRate() const { return refreshHz_; }
     bool vsync() const { return vsync_; }
     std::string driver() const;  // SDL's video driver: x11, wayland, offscreen
+    // The rate frames are capped at for a display that reports `reportedHz`: 60 when it reports
+    // none, or thousands of hertz as a virtual display has been seen to.
+    static int frameRateFor(int reportedHz);
     // The desktop's clipboard, which the window's video driver holds; false when it refused.
     static bool copyToClipboard(const std::string& text);
 
@@ -53,6 +58,8 @@ private:
     SDL_Window* window_ = nullptr;  // with its GL context current
     bool ownsVideo_ = false;
     bool vsync_ = false;
+    int swapInterval_ = 0;  // as the window opened: 1 vsync, -1 adaptive, 0 none
+    bool capped_ = true;
     int refreshHz_ = 60;
     std::chrono::steady_clock::time_point lastPresent_{};
 };

@@ -30,6 +30,14 @@ const CLI::Validator kFrameCount(
     },
     "COUNT");
 
+const CLI::Validator kLevelNumber(
+    [](std::string& text) -> std::string {
+        const auto n = platform::parseInt<int>(text);
+        if (!n || *n < 0) return "\"" + text + "\" is not a mode or level number (0, 1, 2 ...)";
+        return {};
+    },
+    "N");
+
 const CLI::Validator kNotEmpty(
     [](std::string& text) -> std::string {
         return text.empty() ? "must name a folder, not be empty" : "";
@@ -97,6 +105,19 @@ int main(int argc, char** argv) {
                  "Developer shortcuts: x opens the level list, y wins the level");
     cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")
         ->check(kAdSetting);
+    std::vector<std::string> benchmark;
+    auto* benchmarkOption =
+        cli.add_option("--benchmark", benchmark,
+                       "Drive level MODE LEVEL (default 0 0) with the autopilot, uncapped and "
+                       "capped (headless: once), and report its frame times")
+            ->expected(0, 2)
+            ->check(kLevelNumber)
+            ->excludes("--script")
+            ->excludes("--frames");
+    cli.add_option("--benchmark-json", o.benchmarkJson,
+                   "Write the benchmark's figures here (default: benchmark.json in the data "
+                   "folder)")
+        ->needs(benchmarkOption);
     std::optional<std::filesystem::path> exportFile, importFile;
     auto* exportOption = cli.add_option("--export-progress", exportFile,
                                         "Write the progress of the data folder to FILE, then quit");
@@ -106,6 +127,15 @@ int main(int argc, char** argv) {
         ->excludes(exportOption);
     CLI11_PARSE(cli, argc, argv);
     if (exportFile || importFile) return carryProgress(o, exportFile, importFile);
+    if (benchmarkOption->count() > 0) {
+        std::erase(benchmark, "");  // how CLI11 gives the option without values
+        if (benchmark.size() == 1)
+            return cli.exit(CLI::ValidationError("--benchmark", "takes MODE LEVEL, or neither"));
+        o.benchmark = std::pair{0, 0};
+        if (benchmark.size() == 2)
+            o.benchmark = {*platform::parseInt<int>(benchmark[0]),
+                           *platform::parseInt<int>(benchmark[1])};
+    }
     app::GameApp game(std::move(o));
     return game.run();
 }

@@ -1,7 +1,5 @@
 #include "GameSounds.h"
 
-#include "platform/audio/Audio.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSynth.h"
 
 namespace game {
@@ -12,8 +10,8 @@ using Wave = SoundSynth::Wave;
 
 namespace {
 
-void add(platform::audio::Audio& audio, const char* name, SoundSynth& synth) {
-    audio.addClip(AudioClip::fromSamples({name}, SoundSynth::kRate, 1, synth.normalise().take()));
+void add(std::vector<AudioClip>& clips, const char* name, SoundSynth& synth) {
+    clips.push_back(AudioClip::fromSamples({name}, SoundSynth::kRate, 1, synth.normalise().take()));
 }
 
 // A small tune in A minor, bass and melody, that loops without a seam.
@@ -34,10 +32,16 @@ SoundSynth theme() {
 
 }  // namespace
 
-void addGameSounds(platform::audio::Audio& audio) {
+std::vector<AudioClip> makeGameSounds() {
+    std::vector<AudioClip> audio;
     SoundSynth click;
     click.note(Wave::Square, 1200, 0.05f, 0.5f, 0.015f);
     add(audio, "sounds/click", click);
+
+    // The typed texts tick once a letter, 25 a second: short and soft, or it buzzes.
+    SoundSynth type;
+    type.note(Wave::Square, 1800, 0.018f, 0.25f, 0.004f);
+    add(audio, "sounds/type", type);
 
     SoundSynth coin;
     coin.note(Wave::Square, 988, 0.07f, 0.4f).note(Wave::Square, 1319, 0.22f, 0.4f, 0.08f);
@@ -72,8 +76,20 @@ void addGameSounds(platform::audio::Audio& audio) {
     error.note(Wave::Square, 180, 0.1f, 0.35f).note(Wave::Square, 140, 0.16f, 0.35f, 0.1f);
     add(audio, "sounds/error", error);
 
+    // The intro: a slow heartbeat while the eyes are shut, then the desert's wind.
+    SoundSynth heartbeat;
+    heartbeat.mix(0, Wave::Sine, 55, 0.18f, 0.9f, 0.07f)
+        .mix(0.24f, Wave::Sine, 50, 0.16f, 0.7f, 0.06f)
+        .silence(0.7f);
+    add(audio, "sounds/heartbeat", heartbeat);
+
+    SoundSynth wind;
+    wind.note(Wave::Noise, 0, 2.0f, 0.25f).mix(0, Wave::Sine, 90, 2.0f, 0.08f);
+    add(audio, "sounds/wind", wind);
+
     SoundSynth music = theme();
     add(audio, "music/theme", music);
+    return audio;
 }
 
 }  // namespace game

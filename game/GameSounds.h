@@ -1,12 +1,13 @@
 #pragma once
 
-namespace platform::audio {
-class Audio;
-}
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
 
 namespace game {
 
-// Every clip the game plays, made by the synthesiser and added to the audio seam by name.
-void addGameSounds(platform::audio::Audio& audio);
+// Every clip the game plays, made by the synthesiser and named as the game plays them. Plain
+// samples: the app makes them on a worker while the window opens.
+std::vector<platform::audio::AudioClip> makeGameSounds();
 
 }  // namespace game

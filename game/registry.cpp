@@ -31,16 +31,36 @@
 #include "game/level/UpdateScore.h"
 #include "game/level/coinhit.h"
 #include "game/menus/registerMenuComponents.h"
+#include "game/presentation/CameraMoveLeft.h"
+#include "game/presentation/CameraMoveRight.h"
 #include "game/presentation/CheckActiveLoading.h"
 #include "game/presentation/ClickCounter.h"
+#include "game/presentation/DrageItems.h"
+#include "game/presentation/EyeCutScene.h"
+#include "game/presentation/FIlAmountTween.h"
+#include "game/presentation/FadeTween.h"
+#include "game/presentation/FlyInAnimation.h"
+#include "game/presentation/IntroDirector.h"
+#include "game/presentation/IntroGate.h"
 #include "game/presentation/Loading.h"
 #include "game/presentation/LoadingCanvas.h"
 #include "game/presentation/LoadingScript.h"
+#include "game/presentation/MoveMouse.h"
+#include "game/presentation/MoveTween.h"
+#include "game/presentation/OnBording.h"
 #include "game/presentation/PlayerAnimationC.h"
 #include "game/presentation/PlayerInputControllerC.h"
 #include "game/presentation/PlayerMove.h"
 #include "game/presentation/RPGCamera.h"
+#include "game/presentation/ScaleAnimation.h"
 #include "game/presentation/ScaleTween.h"
+#include "game/presentation/SliderMove.h"
+#include "game/presentation/T_Text.h"
+#include "game/presentation/TargetMove.h"
+#include "game/presentation/Tutorial.h"
+#include "game/presentation/TutorialEnable.h"
+#include "game/presentation/WinStatement.h"
+#include "game/presentation/rotationset.h"
 #include "platform/animation/registerAnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/registerInputComponents.h"
@@ -74,10 +94,30 @@ void registerComponents() {
     r.add<CheckActiveLoading>("CheckActiveLoading");
     r.add<LoadingCanvas>("LoadingCanvas");
     r.add<ScaleTween>("ScaleTween");
+    r.add<FlyInAnimation>("FlyInAnimation");
+    r.add<ScaleAnimation>("ScaleAnimation");
+    r.add<FIlAmountTween>("FIlAmountTween");
+    r.add<FadeTween>("FadeTween");
+    r.add<MoveTween>("MoveTween");
+    r.add<rotationset>("rotationset");
+    r.add<WinStatement>("WinStatement");
+    r.add<SliderMove>("SliderMove");
+    r.add<DrageItems>("DrageItems");
+    r.add<EyeCutScene>("EyeCutScene");
+    r.add<CameraMoveLeft>("CameraMoveLeft");
+    r.add<CameraMoveRight>("CameraMoveRight");
+    r.add<MoveMouse>("MoveMouse");
+    r.add<TargetMove>("TargetMove");
+    r.add<IntroDirector>("IntroDirector");
+    r.add<IntroGate>("IntroGate");
     r.add<RPGCamera>("RPGCamera");
     r.add<PlayerMove>("PlayerMove");
     r.add<PlayerInputControllerC>("PlayerInputControllerC");
     r.add<PlayerAnimationC>("PlayerAnimationC");
+    r.add<Tutorial>("Tutorial");
+    r.add<TutorialEnable>("TutorialEnable");
+    r.add<OnBording>("OnBording");
+    r.add<T_Text>("T_Text");
 
     r.add<GameManager>("GameManager");
     r.add<CLProgress>("CLProgress");

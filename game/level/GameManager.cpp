@@ -29,6 +29,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/vehicle/OnScreenControls.h"
 
 namespace game {
 
@@ -93,6 +94,7 @@ void GameManager::describe(platform::Schema<GameManager>& s) {
         .field("rateCount", &GameManager::rateCount)
         .field("temp", &GameManager::temp)
         .field("SkipOffer", &GameManager::SkipOffer)
+        .field("TutorialObjects", &GameManager::TutorialObjects)
         .op("LetsView", &GameManager::LetsView)
         .op("GuiOff", &GameManager::GuiOff)
         .op("GuiOn", &GameManager::GuiOn)
@@ -239,9 +241,14 @@ void GameManager::onStart() {
         LevelEnd->transform().setPosition(LM->levelE->transform().position());
         LevelEnd->transform().setRotation(LM->levelE->transform().rotation());
     }
-    LM->LevelRequirement();
+    const bool tutorial = tutorialDue();
+    if (tutorial)
+        LM->LevelPositions();
+    else
+        LM->LevelRequirement();
     if (coinsText) coinsText->setText("0/" + std::to_string(LM->totalCoins));
     timer = LM->totalTime;
+    if (tutorial) openForTutorial();
 
     {
         const std::string index = std::to_string(Level[static_cast<size_t>(Mode)]);
@@ -250,6 +257,37 @@ void GameManager::onStart() {
         else if (Mode == 1)
             platform::analytics::Analytics::current().logEvent("Mode2LevelStart" + index);
     }
+}
+
+bool GameManager::tutorialDue() const {
+    return !TutorialObjects.empty() && Mode == 0 && currentLevel() == 0 &&
+           !state::isSet(state::kTutorialDone);
+}
+
+// The vehicle stands at the start while the tutorial points at the real HUD and controls; the
+// countdown waits for the tutorial's hand-over, so it runs once.
+void GameManager::openForTutorial() {
+    tutorialRunning_ = true;
+    for (auto& o : TutorialObjects) setShown(o, true);
+    showClock();
+    setShown(MainCanvas, true);
+    setShown(scoreBar, true);
+    setShown(coinsBar, true);
+    setShown(timeBar, true);
+    changeControls();
+    holdDrivingControls(true);
+    setShown(TorvaCanvas, true);
+}
+
+void GameManager::holdDrivingControls(bool held) {
+    auto* controls = TorvaCanvas
+                         ? TorvaCanvas->object().getComponent<platform::vehicle::OnScreenControls>()
+                         : nullptr;
+    if (!controls) return;
+    if (held)
+        controls->car = nullptr;
+    else if (LevelCar)
+        controls->car = LevelCar->getComponent<platform::vehicle::CarController>();
 }
 
 void GameManager::selectZone() {
@@ -308,6 +346,11 @@ void GameManager::GuiOn() {
 }
 
 void GameManager::LevelInstructions() {
+    if (tutorialRunning_) {
+        tutorialRunning_ = false;
+        GuiOff();
+        holdDrivingControls(false);
+    }
     startRoutine(Instructions());
 }
 
@@ -631,6 +674,15 @@ std::string twoDigits(float value) {
 
 }  // namespace
 
+void GameManager::showClock() {
+    // The frame the time runs out shows 00:00, not a negative minute.
+    // Rounded to whole seconds before the split, so 59.6 s shows 01:00 and never 00:60.
+    const float shown = std::nearbyint(timer > 0 ? timer : 0.0f);
+    minutes = std::floor(shown / 60);
+    seconds = std::fmod(shown, 60.0f);
+    if (TimerText) TimerText->setText(twoDigits(minutes) + ":" + twoDigits(seconds));
+}
+
 void GameManager::onLateUpdate() {
     AdManagement::levelRunning = runEnd_ == RunEnd::None;
     changeControls();
@@ -646,12 +698,7 @@ void GameManager::onLateUpdate() {
         PauseMenu();
     if (!timerStart) return;
     if (timer > 0) timer -= Runtime::current().time().deltaTime();
-    // The frame the time runs out shows 00:00, not a negative minute.
-    // Rounded to whole seconds before the split, so 59.6 s shows 01:00 and never 00:60.
-    const float shown = std::nearbyint(timer > 0 ? timer : 0.0f);
-    minutes = std::floor(shown / 60);
-    seconds = std::fmod(shown, 60.0f);
-    if (TimerText) TimerText->setText(twoDigits(minutes) + ":" + twoDigits(seconds));
+    showClock();
     if (timer <= 0) {
         timerStart = false;
         if (runEnd_ == RunEnd::None) {

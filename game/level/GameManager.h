@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/menus/RatingHost.h"
+#include "game/presentation/InstructionsHost.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Schema.h"
@@ -26,7 +27,7 @@ using platform::setShown;
 // The controller of one level run in the gameplay scene: it opens the run (mode, zone,
 // markers, colour, fade, countdown), runs the clock, and ends it in the success or the
 // failure routine; its buttons save progress and leave the scene.
-class GameManager : public platform::Component, public RatingHost {
+class GameManager : public platform::Component, public RatingHost, public InstructionsHost {
 public:
     // One play mode's level zones; the index is the level.
     struct LevelsModes {
@@ -78,6 +79,9 @@ public:
     platform::Ref<platform::SceneObject> temp;
     // Ours: the skip offer that says what the video gives before it is requested.
     platform::Ref<platform::SceneObject> SkipOffer;
+    // Ours: the tutorial and its hint volumes, shown on a new player's first desert level
+    // instead of the countdown, which the tutorial starts when it ends.
+    std::vector<platform::Ref<platform::SceneObject>> TutorialObjects;
 
     static void describe(platform::Schema<GameManager>& s);
 
@@ -90,7 +94,7 @@ public:
     void LetsView();
     void GuiOff();
     void GuiOn();
-    void LevelInstructions();
+    void LevelInstructions() override;
     void changeControls();
     void ButtonClick();
     void SucessSound();
@@ -140,6 +144,9 @@ public:
     int currentLevel() const;
     // The skip is offered only where it can save something: not on a mode's last level.
     bool skipOffered() const;
+    // This run opened with the tutorial: until it hands over, the HUD and the driving controls
+    // show for it to point at, and the controls drive nothing.
+    bool tutorialRunning() const { return tutorialRunning_; }
     // Pause, settings or the skip offer is open (or its loading panel is running).
     bool menuOpen() const { return menuOpen_; }
 
@@ -181,11 +188,16 @@ private:
     void selectZone();
     void setBodyKinematic(bool kinematic);
     void startFailure();
+    void showClock();
+    bool tutorialDue() const;
+    void openForTutorial();
+    void holdDrivingControls(bool held);
 
     RunEnd runEnd_ = RunEnd::None;
     bool failureStarted_ = false;
     int playedMode_ = 0;  // the mode this run was opened in
     bool menuOpen_ = false;
+    bool tutorialRunning_ = false;
     bool countdownDone_ = false;   // the driving controls belong on screen with the HUD
     bool handShown_ = false;       // the hint hand was up when the HUD went
     unsigned stopGeneration_ = 0;  // a release cancels a freeze still waiting

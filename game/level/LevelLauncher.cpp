@@ -1,6 +1,7 @@
 #include "LevelLauncher.h"
 
 #include "GameManager.h"
+#include "game/presentation/Tutorial.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -23,9 +24,29 @@ std::string openLevel(platform::Runtime& runtime, int mode, int level,
         return std::string(kGameplayScene) + " did not load (see the log)";
     for (int f = 0; f < kCountdownFrames; ++f) {
         step();
+        // A new player's first desert level opens with the tutorial: skipped, as its button does.
+        if (auto* tutorial = runtime.findObjectOfType<Tutorial>()) tutorial->skipTout();
         if (GameManager::Instance && GameManager::Instance->timerStart) return {};
     }
     return "the level's countdown did not end";
+}
+
+LevelOutcome levelOutcome() {
+    const GameManager* gm = GameManager::Instance;
+    if (!gm) return LevelOutcome::NoLevel;
+    switch (gm->runEnd()) {
+        case GameManager::RunEnd::Won:
+            return LevelOutcome::Won;
+        case GameManager::RunEnd::Failed:
+            return LevelOutcome::Failed;
+        case GameManager::RunEnd::None:
+            break;
+    }
+    return LevelOutcome::Running;
+}
+
+int levelCount(int mode) {
+    return GameManager::Instance ? GameManager::Instance->zoneCount(mode) : 0;
 }
 
 }  // namespace game

@@ -13,4 +13,10 @@ namespace game {
 std::string openLevel(platform::Runtime& runtime, int mode, int level,
                       const std::function<void()>& step);
 
+// Where the running level stands: the benchmark drives one until it is won or lost.
+enum class LevelOutcome { NoLevel, Running, Won, Failed };
+LevelOutcome levelOutcome();
+// How many levels `mode` has in the gameplay scene that is running; 0 without one.
+int levelCount(int mode);
+
 }  // namespace game

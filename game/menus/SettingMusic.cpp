@@ -61,7 +61,7 @@ platform::audio::AudioSource* SettingMusic::musicSource() const {
 platform::Routine SettingMusic::GetValuesofSlidersandControls() {
     if (state::read(state::kByDefault) == 0) {
         state::write(state::kMusicValue, 1.0f);
-        state::write(state::kSoundValue, 1.0f);
+        state::writeSoundVolume(1.0f);
         state::write(state::kControls, 1);
         co_await Seconds{0.001f};
         state::write(state::kByDefault, 1);
@@ -110,7 +110,7 @@ void SettingMusic::SetMusic() {
 
 void SettingMusic::SetSound() {
     if (!soundSlider) return;
-    state::write(state::kSoundValue, soundSlider->value);
+    state::writeSoundVolume(soundSlider->value);
     // A short sample at the new volume, not one per step of a drag.
     const double now = platform::Runtime::current().time().unscaledTime();
     if (previewClip.name.empty() || (lastPreview_ >= 0 && now - lastPreview_ < 0.25)) return;

@@ -11,6 +11,7 @@
 #include "RateUs.h"
 #include "SettingMusic.h"
 #include "SoudCheck.h"
+#include "SwatchDrop.h"
 #include "TextureImplete.h"
 #include "Turntable.h"
 #include "bacButton.h"
@@ -42,6 +43,7 @@ void registerMenuComponents() {
     r.add<InAppPurchase>("InAppPurchase");
     r.add<InAppCamera>("InAppCamera");
     r.add<inappColorsSelection>("inappColorsSelection");
+    r.add<SwatchDrop>("SwatchDrop");
     r.add<Turntable>("Turntable");
 }
 

@@ -54,6 +54,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalNumberOfLevels),
     named(kUnlockAllLevels),
     named(kTutorialValue),
+    named(kTutorialDone),
     named(kRated),
     named(kTotalCoins),
     named(kTotalScore),
@@ -74,6 +75,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kTotalRemoveAdsVideo),
     named(kEveryThingsVideo),
     named(kTotalModesVideo),
+    named(kIntroSeen),
 };
 
 }  // namespace
@@ -124,6 +126,15 @@ void write(FloatKey key, float value) {
     PersistentStore::current().setFloat(key.name, value);
 }
 
+void write(StringKey key, std::string_view value) {
+    PersistentStore::current().setString(key.name, std::string(value));
+}
+
+void writeSoundVolume(float volume) {
+    write(kSoundValue, volume);
+    write(kSoundOn, volume > 0 ? "1" : "0");
+}
+
 bool isSet(FlagKey key) {
     return PersistentStore::current().getInt(key.name) == kFlagSet;
 }
@@ -149,7 +160,7 @@ void setOwned(int vehicle) {
 }
 
 void writeFirstRunDefaults() {
-    write(kSoundValue, 1.f);
+    writeSoundVolume(1.f);
     write(kMusicValue, 1.f);
     write(kControls, 1);
 }

@@ -69,6 +69,9 @@ inline constexpr IntKey kUnlockedLevelM2{"UnlockedLevel_M2"};
 inline constexpr IntKey kTotalNumberOfLevels{"TotalNumberoflevels"};
 inline constexpr FlagKey kUnlockAllLevels{"UnlockAllLevels"};
 inline constexpr IntKey kTutorialValue{"tutroilValue"};
+// Ours: the tutorial has ended (its last step confirmed, or skipped), so a new player's first
+// desert level shows it only until then. "tutroilValue" cannot tell: every level start writes it.
+inline constexpr FlagKey kTutorialDone{"TutorialDone"};
 inline constexpr FlagKey kRated{"Rated"};
 
 // Balances. "TotalCoins" is read with readIfPresent: when absent the in-memory balance stays.
@@ -106,6 +109,10 @@ inline constexpr IntKey kTotalRemoveAdsVideo{"TotalRemoveAdsVideo"};
 inline constexpr IntKey kEveryThingsVideo{"EveryThingsVideo"};
 inline constexpr IntKey kTotalModesVideo{"TotalModesVideo"};  // mode screen and offer share it
 
+// Ours: 1 once the first-run intro has ended or been skipped; until then the splash leads into
+// it instead of the main menu.
+inline constexpr FlagKey kIntroSeen{"IntroSeen"};
+
 // Every fixed key above with the kind it is stored as (flags and ownership markers are ints),
 // for code that must go over all of them: the fuzz targets set and read each one.
 enum class KeyKind { Int, Float, String };
@@ -133,6 +140,11 @@ std::string read(StringKey key);
 std::optional<int> readIfPresent(IntKey key);
 void write(IntKey key, int value);
 void write(FloatKey key, float value);
+void write(StringKey key, std::string_view value);
+
+// The sound-effect volume, and with it "SoundOn": "1" while the volume is above 0, else "0".
+// The interface's fly-in and scale-in chimes play only while "SoundOn" is "1".
+void writeSoundVolume(float volume);
 
 bool isSet(FlagKey key);
 void set(FlagKey key);

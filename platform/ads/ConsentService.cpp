@@ -1,5 +1,6 @@
 #include "ConsentService.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -63,6 +64,7 @@ bool ConsentService::privacyOptionsRequired() const {
 
 void ConsentService::reset() {
     status_ = network_.settings().consentStatusAtStart;
+    formReadyAt_.reset();
     asked_ = false;
     declined_ = false;
     std::error_code ec;
@@ -79,6 +81,9 @@ void ConsentService::requestConsentInfoUpdate(const ConsentRequestParameters& pa
         error = AdError{AdErrorCode::Internal, "Consent information could not be updated"};
     else if (network_.failsOffline())
         error = AdError{AdErrorCode::Network, "No network connection"};
+    // The form comes down with the information, so a player who must be asked waits for the
+    // network once, not twice.
+    if (!error) formReadyAt_ = network_.clock() + network_.settings().latencySeconds;
     // The service and its queue belong to the same AdSdk, so `this` outlives the event.
     network_.post(
         [this, error, completion = std::move(completion)] {
@@ -116,9 +121,13 @@ void ConsentService::loadAndShowConsentFormIfRequired(Completion completion) {
             true);
         return;
     }
-    network_.post([this, completion = std::move(
-                             completion)]() mutable { showForm(false, std::move(completion)); },
-                  true);
+    const double loading = formReadyAt_ ? std::max(0.0, *formReadyAt_ - network_.clock())
+                                        : network_.settings().latencySeconds;
+    network_.postAfter(
+        [this, completion = std::move(completion)]() mutable {
+            showForm(false, std::move(completion));
+        },
+        loading);
 }
 
 void ConsentService::showPrivacyOptionsForm(Completion completion) {

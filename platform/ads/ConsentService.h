@@ -46,7 +46,8 @@ public:
     // Whether the game should offer a privacy options entry (consent was asked for here).
     bool privacyOptionsRequired() const;
 
-    // Status Required: loads the form (latency.seconds), shows it, completes once it closes;
+    // Status Required: shows the form once it has loaded (latency.seconds, counted from the
+    // last update, which fetches it too), completes once it closes;
     // consent.formError makes it complete with an error and show nothing. A player who has
     // declined is not asked again (only the privacy options change the answer): the completion
     // carries UserDeclined at once. Any other status: completes in the next frame without
@@ -72,6 +73,7 @@ private:
     ConsentStatus status_;
     bool asked_ = false;
     std::optional<ConsentRequestParameters> last_;
+    std::optional<double> formReadyAt_;  // on the network's clock, once an update has asked
 };
 
 }  // namespace platform::ads

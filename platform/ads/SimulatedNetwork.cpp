@@ -85,6 +85,14 @@ std::string_view SimulatedNetwork::showing() const {
 }
 
 void SimulatedNetwork::post(std::function<void()> event, bool withLatency) {
+    postAfter(std::move(event), withLatency ? settings_.latencySeconds : 0.0);
+}
+
+double SimulatedNetwork::clock() const {
+    return runtime_.time().unscaledTime();
+}
+
+void SimulatedNetwork::postAfter(std::function<void()> event, double seconds) {
     if (!event) return;
     if (idle_) {
         // No frame loop will ever deliver it, and nothing is pending that it could overtake.
@@ -95,7 +103,7 @@ void SimulatedNetwork::post(std::function<void()> event, bool withLatency) {
     p.event = std::move(event);
     if (std::this_thread::get_id() == mainThread_) {
         p.frame = frame_ + static_cast<uint64_t>(std::max(1, settings_.latencyFrames));
-        if (withLatency) p.dueTime = runtime_.time().unscaledTime() + settings_.latencySeconds;
+        if (seconds > 0) p.dueTime = clock() + seconds;
     } else {
         // Another thread cannot read the frame's clock: the next frame is the earliest.
         p.frame = frame_ + 1;

@@ -106,6 +106,10 @@ public:
     // `withLatency`, also at least latency.seconds of unscaled time later. Events run in the
     // order they became due, on the main thread, during this system's update.
     void post(std::function<void()> event, bool withLatency = false);
+    // The same, at least `seconds` of unscaled time later instead of latency.seconds.
+    void postAfter(std::function<void()> event, double seconds);
+    // Unscaled seconds on the network's clock, as due times count them.
+    double clock() const;
     size_t pendingEvents() const;
 
     // True when the OS seam reports no network and loads fail offline.

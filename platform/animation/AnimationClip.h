@@ -56,7 +56,7 @@ struct AnimationClip {
     // A clip as a file writes it:
     //   { "name": "blink", "loop": false, "length": 1.2,
     //     "curves": [ { "path": "Lid", "property": "scale", "keys": [[0, [1, 1, 1]], [0.3, [1, 0,
-    //     1]]] } ], "events": [ { "time": 0.3, "call": "EyeCutScene.Blinked", "arg": 1 } ] }
+    //     1]]] } ], "events": [ { "time": 0.3, "call": "Door.Opened", "arg": 1 } ] }
     // Properties: position, rotation, scale, alpha, sprite, active. Null with `error` set when the
     // text is not a clip; `fallbackName` names a clip that does not name itself.
     static std::shared_ptr<const AnimationClip> parse(const Json& j, std::string_view fallbackName,

@@ -142,7 +142,13 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 position) {
     const bool clicked = s.click.get() && clickNow == s.click.get() && !dragTookIt;
     deliver(s.up, kPointerUp, [&](PointerHandler& h) { h.onPointerUp(e); });
     if (clicked) deliver(s.click, kPointerClick, [&](PointerHandler& h) { h.onPointerClick(e); });
-    if (s.dragging) deliver(s.drag, kEndDrag, [&](PointerHandler& h) { h.onEndDrag(e); });
+    if (!s.dragging) return;
+    if (Component* dropped = s.drag.get()) {
+        PointerEvent drop = e;
+        drop.dragged = &dropped->object();
+        deliver(handlerFor(e.hit, kDrop), kDrop, [&](PointerHandler& h) { h.onDrop(drop); });
+    }
+    deliver(s.drag, kEndDrag, [&](PointerHandler& h) { h.onEndDrag(e); });
 }
 
 bool EventSystem::isHeld(const Component& handler) const {
@@ -222,6 +228,19 @@ ClickReport EventSystem::clickObject(SceneObject& object) {
         return r;
     pointerDown(kScriptPointer, r.point);
     pointerUp(kScriptPointer, r.point);
+    return r;
+}
+
+ClickReport EventSystem::dragObject(SceneObject& from, SceneObject& to) {
+    const ClickReport r = reach(from);
+    if (r.outcome == ClickReport::Outcome::Inactive || r.outcome == ClickReport::Outcome::NoCanvas)
+        return r;
+    const glm::vec2 end = RectTransform::placementOf(to).screenRect().center();
+    constexpr int kMoves = 4;
+    pointerDown(kScriptPointer, r.point);
+    for (int i = 1; i <= kMoves; ++i)
+        pointerMove(kScriptPointer, r.point + (end - r.point) * (float(i) / kMoves));
+    pointerUp(kScriptPointer, end);
     return r;
 }
 

@@ -81,6 +81,9 @@ public:
     ClickReport reach(SceneObject& object) const;
     // Presses at the centre of the object's rect and releases there.
     ClickReport clickObject(SceneObject& object);
+    // Presses at the centre of `from`, moves in a few steps to the centre of `to` and lets go
+    // there; the report is about `from`.
+    ClickReport dragObject(SceneObject& from, SceneObject& to);
 
     FocusNavigator& focus() { return focus_; }
 

@@ -61,6 +61,11 @@ public:
         clicked.push_back(o.path());
         return {};
     }
+    std::string drag(SceneObject& from, SceneObject& to) override {
+        dragged.push_back(from.path() + " -> " + to.path());
+        return {};
+    }
+    std::vector<std::string> dragged;
     std::string pressKey(const std::string& key) override {
         return key == "a" ? "" : "no key named \"" + key + "\"";
     }
@@ -255,6 +260,13 @@ TEST_F(AutomationScriptTest, CallPassesTheArgumentTheOperationTakes) {
          {"call Probe Probe.Jump", "Probe has no operation Jump"},
          {"call Label Probe.Bump", "Label has no Probe"}});
     EXPECT_EQ(probe().count, 1);
+}
+
+TEST_F(AutomationScriptTest, DragNamesBothEndsAndRefusesAMissingOne) {
+    EXPECT_EQ(run({"drag Probe Label"}), "");
+    EXPECT_EQ(driver.dragged, (std::vector<std::string>{"Probe -> Label"}));
+    EXPECT_NE(run({"drag Probe Nowhere"}).find("Nowhere"), std::string::npos);
+    EXPECT_EQ(driver.dragged.size(), 1u);
 }
 
 TEST_F(AutomationScriptTest, PlaceMovesAndTurnsAnObject) {

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,6 +209,10 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         {{"--script", script(std::string("frames 1\nfoo\0bar\n", 17)).string()},
          "unknown command \"foo\\x00bar\"",
          true},
+        {{"--benchmark", "1"}, "--benchmark: takes MODE LEVEL, or neither", true},
+        {{"--benchmark", "0", "-1"}, "\"-1\" is not a mode or level number", true},
+        {{"--benchmark", "2", "0"}, "the modes are 0 (desert) and 1 (snow)", true},
+        {{"--benchmark", "0", "99"}, "the mode has levels 0 to 19", true},
     };
     for (const Row& r : rows) {
         std::vector<std::string> args = {"--headless"};
@@ -215,8 +221,10 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
             args.push_back(data.string());
         }
         args.insert(args.end(), r.args.begin(), r.args.end());
-        if (std::find(r.args.begin(), r.args.end(), "--script") == r.args.end() &&
-            std::find(r.args.begin(), r.args.end(), "--frames") == r.args.end()) {
+        auto has = [&](const char* option) {
+            return std::find(r.args.begin(), r.args.end(), option) != r.args.end();
+        };
+        if (!has("--script") && !has("--frames") && !has("--benchmark")) {
             args.push_back("--frames");
             args.push_back("1");
         }
@@ -229,6 +237,54 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         else
             EXPECT_EQ(code, 0);
     }
+}
+
+// Headless, the benchmark has the autopilot win the first desert level and writes figures a
+// tool can read, each in a range that makes sense for that drive.
+TEST_F(Process, BenchmarkDrivesALevelAndWritesItsFiguresAsJson) {
+    const fs::path report = data / "figures.json";
+    Child game({"--headless", "--data-dir", data.string(), "--benchmark", "0", "0",
+                "--benchmark-json", report.string()});
+    ASSERT_EQ(game.wait(120s), 0) << game.output();
+    EXPECT_NE(game.output().find("The figures as JSON: " + report.string()), std::string::npos)
+        << game.output();
+    std::ifstream in(report);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << "not JSON: " << report;
+    EXPECT_EQ(j.value("mode", -1), 0);
+    EXPECT_EQ(j.value("level", -1), 0);
+    EXPECT_EQ(j.value("renderer", ""), "none (headless)");
+    EXPECT_GE(j.value("cores", 0), 1);
+    ASSERT_TRUE(j.contains("runs") && j["runs"].is_array() && j["runs"].size() == 1) << j;
+    const auto& run = j["runs"][0];
+    EXPECT_EQ(run.value("name", ""), "headless");
+    EXPECT_EQ(run.value("outcome", ""), "won");
+    ASSERT_TRUE(run.contains("driving")) << run;
+    for (const auto* times : {&run, &run["driving"]}) {
+        SCOPED_TRACE(times->dump());
+        const double frames = times->value("frames", 0.0), seconds = times->value("seconds", 0.0);
+        const double p50 = times->value("p50Ms", -1.0), p95 = times->value("p95Ms", -1.0),
+                     p99 = times->value("p99Ms", -1.0), max = times->value("maxMs", -1.0);
+        EXPECT_GT(seconds, 0);
+        EXPECT_NEAR(times->value("fps", 0.0), frames / seconds, 1e-6 * frames / seconds);
+        EXPECT_GT(p50, 0);
+        EXPECT_LE(p50, p95);
+        EXPECT_LE(p95, p99);
+        EXPECT_LE(p99, max);
+        EXPECT_LE(max * 1e-3, seconds);
+    }
+    EXPECT_GT(run.value("firstFrameMs", 0.0), 0);
+    ASSERT_TRUE(run.contains("slowestFrames") && run["slowestFrames"].size() == 5) << run;
+    EXPECT_EQ(run["slowestFrames"][0].value("ms", 0.0), run.value("maxMs", -1.0));
+    // At 1/60 s a frame: a countdown of 3.5 s, then a drive within the level's 55 s.
+    const int frames = run.value("frames", 0), driving = run["driving"].value("frames", 0);
+    EXPECT_NEAR(frames - driving, 3.5 * 60, 15);
+    EXPECT_GT(driving, 5 * 60);
+    EXPECT_LT(driving, 55 * 60);
+    EXPECT_GT(run.value("cpuMsPerFrame", 0.0), 0);
+    EXPECT_LT(run.value("cpuMsPerFrame", 0.0), 50);
+    EXPECT_GT(run.value("peakMemoryMb", 0.0), 10);
+    EXPECT_LT(run.value("peakMemoryMb", 0.0), 2000);
 }
 
 }  // namespace

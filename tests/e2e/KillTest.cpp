@@ -140,7 +140,7 @@ protected:
 
     // Up to `count` levels from where the store says the player is, each won by the autopilot
     // and saved by Next, with what was saved printed at once. The last snow level has no Next:
-    // a session that reaches it is shorter. From start-up the main menu comes first; the level
+    // a session that reaches it is shorter. From start-up the intro comes first; the level
     // then opens through the loading screen, as a picked level does.
     struct Session {
         std::string script;
@@ -152,7 +152,8 @@ protected:
         int level[2] = {get("SavedLevel_M1"), get("SavedLevel_M2")};
         // No rating prompt in the way: these runs are about the kills.
         std::string s = "store set Rated int 1\n";
-        if (fromStartUp) s += "wait scene == MainMenu within 120\nload Loading\n";
+        // These players never finish the intro, so every start-up leads into it.
+        if (fromStartUp) s += "wait scene == Intro within 120\nload Loading\n";
         s += "wait scene == MainScene within 120\n";
         for (int i = 0; i < count; ++i) {
             s += "wait field GameController GameManager.timerStart == true within 60\nautopilot "
@@ -179,7 +180,9 @@ protected:
     Values newPlayer(std::mt19937& rng) {
         const int mode = std::uniform_int_distribution<int>(0, 1)(rng);
         const int level = std::uniform_int_distribution<int>(0, levels_[mode] - 1)(rng);
-        std::string script = "store set selected_Mode int " + std::to_string(mode) + "\n";
+        // The tutorial of the first desert level has its own test; here it would hold the run.
+        std::string script = "store set TutorialDone int 1\nstore set selected_Mode int " +
+                             std::to_string(mode) + "\n";
         auto reached = [&](const char* mark, int value) {
             for (const char* key : {"SavedLevel_M", "UnlockedLevel_M"})
                 script +=

@@ -12,6 +12,8 @@ struct SceneRules {
     std::string_view name;
     // A level: steering and throttle keys, and the autopilot, mean something here.
     bool drives = false;
+    // On foot: walking, jumping and sprinting keys move the player here.
+    bool walks = false;
     // Simulated seconds the scene may offer nothing to press before the player counts as stuck.
     float stillFor = 30;
     // Fragments of warning or error lines the scene may write whatever the player does.
@@ -19,8 +21,9 @@ struct SceneRules {
 };
 
 inline const SceneRules kScenes[] = {
-    {.name = "SplashScene"},   {.name = "MainMenu"}, {.name = "InappPurchase"},
-    {.name = "LevelSelector"}, {.name = "Loading"},  {.name = "MainScene", .drives = true},
+    {.name = "SplashScene"},          {.name = "MainMenu"}, {.name = "InappPurchase"},
+    {.name = "LevelSelector"},        {.name = "Loading"},  {.name = "MainScene", .drives = true},
+    {.name = "Intro", .walks = true},
 };
 
 inline const SceneRules& rulesFor(std::string_view scene) {

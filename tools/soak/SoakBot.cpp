@@ -400,6 +400,10 @@ void SoakBot::act() {
         actInLevel(candidates);
         return;
     }
+    if (rules.walks && !ad && chance(0.7)) {
+        actOnFoot(candidates);
+        return;
+    }
     releaseDrivingKeys();
     if (chance(0.004)) {
         relaunch();
@@ -472,6 +476,25 @@ void SoakBot::actInLevel(const std::vector<SceneObject*>& candidates) {
         return;
     }
     wait(between(1, 30));
+}
+
+void SoakBot::actOnFoot(const std::vector<SceneObject*>& candidates) {
+    if (chance(0.03) && !candidates.empty()) {
+        releaseDrivingKeys();
+        press(*pick(candidates));
+        wait(between(1, 30));
+        return;
+    }
+    // Mostly forward, turning and backing now and then; Space and Shift come and go.
+    holdKey("w", chance(0.8));
+    holdKey("s", chance(0.08));
+    holdKey("a", chance(0.2));
+    holdKey("d", chance(0.2));
+    holdKey("space", chance(0.3));
+    holdKey("lshift", chance(0.3));
+    const int n = between(6, 90);
+    note("frames " + std::to_string(n));
+    wait(n);
 }
 
 // --- the checks ---

@@ -58,6 +58,8 @@ private:
     size_t playedZoneComponents();
     void act();
     void actInLevel(const std::vector<platform::SceneObject*>& pressable);
+    // The intro on foot: walk, now and then jump or sprint, and the buttons a player reads.
+    void actOnFoot(const std::vector<platform::SceneObject*>& pressable);
     void press(platform::SceneObject& target);
     void tapKey(std::string_view key);
     void holdKey(std::string_view key, bool down);

@@ -173,6 +173,26 @@ void drawArrow(Canvas& c, bool right) {
     c.fill(arrow, vertical(40, palette::white, 120, palette::sandLight));
 }
 
+// The tutorial's ring round the control a step teaches: gold on a soft glow, so it reads over
+// sand, sky and the dark controls alike.
+void drawHighlightRing(Canvas& c) {
+    const vec2 m(128, 128);
+    c.fill(Shape::ring(m, 108, 34), Rgba(1.0f, 0.85f, 0.3f, 0.18f));
+    c.fill(Shape::ring(m, 108, 22), Rgba(1.0f, 0.85f, 0.3f, 0.3f));
+    c.fill(Shape::ring(m, 108, 12), palette::ink);
+    c.fill(Shape::ring(m, 108, 7), vertical(10, palette::goldLight, 246, palette::goldDeep));
+}
+
+// The main menu's pointer at Play for a new player: a chunky gold arrow, no disc, so it does not
+// read as a button of its own. It points right; mirrored, left.
+void drawPointer(Canvas& c, bool left) {
+    Shape head = Shape::polygon({{70, 20}, {118, 64}, {70, 108}});
+    Shape shaft = Shape::roundedBox({48, 64}, {32, 18}, 6);
+    Shape arrow = head.united(shaft);
+    if (left) arrow = arrow.mirroredX(64);
+    outlined(c, arrow, 6, palette::ink, vertical(20, palette::goldLight, 108, palette::goldDeep));
+}
+
 void drawSteeringWheel(Canvas& c) {
     vec2 m(128, 128);
     c.fill(Shape::ring(m, 104, 34).moved({0, 5}), Rgba(0, 0, 0, 0.3f));
@@ -877,6 +897,9 @@ std::vector<SpriteRecipe> buildRecipes() {
         {"ui/pedal_gas", 160, 160, [](Canvas& c) { drawPedal(c, true); }},
         {"ui/pedal_brake", 160, 160, [](Canvas& c) { drawPedal(c, false); }},
         {"ui/hint_hand", 128, 128, drawHintHand},
+        {"ui/highlight_ring", 256, 256, drawHighlightRing},
+        {"ui/pointer_right", 128, 128, [](Canvas& c) { drawPointer(c, false); }},
+        {"ui/pointer_left", 128, 128, [](Canvas& c) { drawPointer(c, true); }},
         {"ui/star_on", 128, 128,
          [](Canvas& c) {
              drawStar(c, {64, 66}, 52, true);

@@ -58,23 +58,33 @@ void SdlAudio::openDevice() {
     want.callback = &SdlAudio::callback;
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the card wants, our mixer stays simple.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ == 0) {
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (opened == 0) {
         Log::info(std::string("Audio: no output device (") + SDL_GetError() +
                   "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsSubsystem_ = false;
         return;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    std::lock_guard lock(deviceMutex_);
+    device_ = opened;
+    SDL_PauseAudioDevice(opened, paused_ ? 1 : 0);
+}
+
+void SdlAudio::openDeviceAside() {
+    if (opener_.joinable() || triedDevice_) return;
+    opener_ = std::thread([this] { openDevice(); });
 }
 
 SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) opener_.join();
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for the callback to return
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::setPaused(bool paused) {
+    std::lock_guard lock(deviceMutex_);
+    paused_ = paused;
     if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 

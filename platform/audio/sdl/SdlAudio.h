@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -29,8 +31,10 @@ public:
 
     explicit SdlAudio(Device device = Device::Default);
     // Opens the default output, once; voices already playing go on from where they are. A sound
-    // system can take a tenth of a second to answer, so the app does this after its first frame.
+    // system can take a tenth of a second to answer, so the app asks after its first frame.
     void openDevice();
+    // openDevice() on a thread of its own, so frames go on while the sound system answers.
+    void openDeviceAside();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -75,9 +79,12 @@ private:
     std::vector<Voice> voices_;
     VoiceId next_ = 1;
     double pendingFrames_ = 0;  // the part of a frame the silent clock has not played yet
-    uint32_t device_ = 0;
+    std::atomic<uint32_t> device_{0};
+    std::mutex deviceMutex_;  // the device's pause state against an opening on another thread
+    bool paused_ = false;
     bool ownsSubsystem_ = false;
     bool triedDevice_ = false;
+    std::thread opener_;
 };
 
 }  // namespace platform::audio::sdl

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -29,6 +30,7 @@
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "uploadTexture.h"
 
 namespace platform::render::gl {
 
@@ -251,9 +253,12 @@ struct GlRenderer::Impl {
     GlProgram lit, sky;
     GLuint skyVao = 0;
     std::array<GLuint, 7> textures{};
-    OwnFramebuffer own;       // frames of another size than the window's
-    OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
-    bool software = false;    // the driver rasterises on the CPU
+    // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
+    std::future<std::array<std::vector<uint8_t>, 7>> painting;
+    OwnFramebuffer own;          // frames of another size than the window's
+    OwnFramebuffer backdrop;     // the scene behind a backdrop panel, at half resolution
+    bool software = false;       // the driver rasterises on the CPU
+    bool backdropShown = false;  // the last frame drawn had a backdrop panel up
     std::chrono::steady_clock::time_point lastRender{};
     glm::ivec2 size{0};       // of the last frame
     bool intoWindow = false;  // the last frame went straight into the window's back buffer
@@ -319,6 +324,7 @@ struct GlRenderer::Impl {
     void drawSeeThroughMeshes();
     void drawParticles(float dt);
 
+    void uploadTextures();
     void setMaterial(const Material& m);
     void drawMesh(const GlMesh& mesh, const glm::mat4& model);
     void submit(const GlMesh& mesh, const Material& m, const glm::mat4& model);
@@ -352,26 +358,33 @@ bool GlRenderer::Impl::init() {
         return false;
     glGenVertexArrays(1, &skyVao);
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
-    for (size_t i = 1; i < textures.size(); ++i) {
-        const auto pixels = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
-        glGenTextures(1, &textures[i]);
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ProceduralTextures::kSize,
-                     ProceduralTextures::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
-        // second fetch per texel for little on these soft patterns.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // No anisotropic filtering: on the software rasteriser it stalls whole frames.
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
+    painting = std::async(std::launch::async, [] {
+        std::array<std::vector<uint8_t>, 7> painted;
+        for (size_t i = 1; i < painted.size(); ++i)
+            painted[i] = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
+        return painted;
+    });
     if (!ui.init(assets) || !effects.init()) return false;
     return true;
 }
 
+void GlRenderer::Impl::uploadTextures() {
+    const auto painted = painting.get();
+    GLint bound = 0;  // it comes in the middle of a pass: what that pass bound stays bound
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (size_t i = 1; i < textures.size(); ++i) {
+        const auto& pixels = painted[i];
+        // Nearest mip level, filtered within it: trilinear costs the software rasteriser a
+        // second fetch per texel for little on these soft patterns. No anisotropic filtering:
+        // on the software rasteriser it stalls whole frames.
+        textures[i] = uploadTexture(ProceduralTextures::kSize, ProceduralTextures::kSize, 4,
+                                    pixels.data(), {GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT});
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
 void GlRenderer::Impl::setMaterial(const Material& m) {
+    if (painting.valid()) uploadTextures();
     glUniform4f(lit.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     const auto t = static_cast<size_t>(m.texture);
     const bool textured = m.texture != MaterialTexture::None && t < textures.size() && textures[t];
@@ -673,10 +686,15 @@ bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
     const float dt = runtime.time().deltaTime();
     // Sparks outlive the effect that threw them.
     const bool sparksFly = dt > 0 && d.effects.liveParticles() > 0;
-    if (d.drewFrame && !sparksFly && !d.queue.movesOnItsOwn(dt) && d.queue.lastDigest() == d.shown)
+    if (d.drewFrame && !sparksFly && !d.queue.movesOnItsOwn(dt) &&
+        d.queue.lastDigest() == d.shown) {
+        // A frame with time to spare readies what a later one would otherwise wait for.
+        d.ui.takeFontIfBaked();
         return false;
-    // Behind a backdrop panel a software rasteriser draws at most 15 frames a second.
-    if (d.drewFrame && d.software && d.queue.backdrop &&
+    }
+    // Behind a backdrop panel a software rasteriser draws at most 15 frames a second; the
+    // frame that brings the panel up is drawn at once.
+    if (d.drewFrame && d.software && d.queue.backdrop && d.backdropShown &&
         std::chrono::steady_clock::now() - d.lastRender < std::chrono::milliseconds(66))
         return false;
     const std::optional<glm::ivec4> part = d.changedPart(pixels, dt);
@@ -793,7 +811,9 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     size = pixels;
     lastRender = std::chrono::steady_clock::now();
     const GLuint target = intoWindow ? 0 : own.fbo;
-    if (software && queue.backdrop) {
+    backdropShown = queue.backdrop;
+    // Without a camera the scene is a clear: drawn whole, it needs no framebuffer of its own.
+    if (software && queue.backdrop && queue.camera) {
         const glm::ivec2 half = glm::max(pixels / 2, glm::ivec2(1));
         backdrop.ensure(half);
         glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);

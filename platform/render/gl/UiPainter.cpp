@@ -11,6 +11,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "uploadTexture.h"
 
 namespace platform::render::gl {
 
@@ -125,22 +126,6 @@ void main() {
 }
 )";
 
-GLuint texture2d(int w, int h, GLenum internal, GLenum format, const void* pixels, bool mipmaps) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
-                 pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    return t;
-}
-
 // Light text gets the rim (see kTextFragment).
 bool rimmed(const Color& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f;
@@ -167,10 +152,12 @@ bool UiPainter::init(const std::filesystem::path& assets) {
         !text_.build("interface text", kVertex, kTextFragment))
         return false;
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = texture2d(1, 1, GL_RGBA8, GL_RGBA, white, false);
-    if (font_.load(FontAtlas::defaultFontFile()))
-        fontTexture_ = texture2d(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED,
-                                 font_.bitmap().data(), true);
+    white_ = uploadTexture(1, 1, 4, white, {GL_LINEAR});
+    baking_ = std::async(std::launch::async, [] {
+        FontAtlas baked;
+        baked.load(FontAtlas::defaultFontFile());
+        return baked;
+    });
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -183,13 +170,28 @@ bool UiPainter::init(const std::filesystem::path& assets) {
     return true;
 }
 
+const FontAtlas& UiPainter::font() const {
+    if (baking_.valid()) {
+        font_ = baking_.get();
+        if (font_.loaded())
+            fontTexture_ = uploadTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 1,
+                                         font_.bitmap().data());
+    }
+    return font_;
+}
+
+void UiPainter::takeFontIfBaked() {
+    if (baking_.valid() && baking_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        font();
+}
+
 GLuint UiPainter::sprite(const std::string& name) {
     auto read = [&] {
         auto t = std::make_unique<Texture>();
         const std::filesystem::path file = assets_ / "sprites" / (name + ".png");
         int w = 0, h = 0, n = 0;
         if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4)) {
-            t->id = texture2d(w, h, GL_RGBA8, GL_RGBA, pixels, true);
+            t->id = uploadTexture(w, h, 4, pixels);
             stbi_image_free(pixels);
         } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
             Log::info(file.string() + ": no such sprite; drawing a plain panel in its place");
@@ -205,13 +207,14 @@ GLuint UiPainter::sprite(const std::string& name) {
 
 void UiPainter::quadsOf(const UiItem& item, std::vector<Quad>& out) const {
     if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
+        const FontAtlas& atlas = font();
         if (!fontTexture_) return;
         const float size = static_cast<float>(text->fontSize) * item.unitPixels;
         // Each glyph grows by its rim: the atlas padding leaves room round every glyph.
         const bool rim = rimmed(item.color);
         const float texel = rim ? 1.0f / static_cast<float>(FontAtlas::kAtlasSize) : 0.0f;
         const float grow = rim ? 2.0f * size / FontAtlas::kBakePixels : 0.0f;
-        for (const GlyphQuad& g : font_.layout(text->text, item.rect, size, text->alignment))
+        for (const GlyphQuad& g : atlas.layout(text->text, item.rect, size, text->alignment))
             out.push_back({g.min - grow, g.max + grow, g.uvMin + glm::vec2(-2 * texel, 2 * texel),
                            g.uvMax + glm::vec2(2 * texel, -2 * texel)});
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ public:
     RenderStats draw(const std::vector<UiItem>& items, const std::optional<FocusRing>& ring,
                      glm::ivec2 pixels);
 
-    const FontAtlas& font() const { return font_; }
+    // Baked on a worker from init on, so the first frame need not wait for it; the first text
+    // to draw (or measure) does.
+    const FontAtlas& font() const;
+    // Takes the baked font if it is done, without waiting: for frames that draw nothing.
+    void takeFontIfBaked();
     // Lets go of the sprites the last draw did not show (after a scene change).
     void dropUnusedSprites() { sprites_.dropUnusedSince(draws_); }
     size_t spriteCount() const { return sprites_.size(); }
@@ -60,8 +65,10 @@ private:
 
     std::filesystem::path assets_;
     GlProgram program_, simple_, text_;  // fills and panels; plain sprites; text
-    FontAtlas font_;
-    GLuint fontTexture_ = 0, white_ = 0, vao_ = 0, vbo_ = 0;
+    mutable std::future<FontAtlas> baking_;
+    mutable FontAtlas font_;
+    mutable GLuint fontTexture_ = 0;
+    GLuint white_ = 0, vao_ = 0, vbo_ = 0;
     FrameCache<std::string, Texture> sprites_;
     uint64_t draws_ = 0;
     std::vector<UiVertex> vertices_;

@@ -119,6 +119,29 @@ TEST_F(StartupFlowTest, ReturningUserSeesSplashOnFirstFrameAndUpdateDoesNotIniti
     EXPECT_TRUE(active("Screens/Splash"));
 }
 
+// A new player waits for the network once: the dialog is up no later than a tenth of a second
+// after the latency, counted from the start-up scene's first frame.
+class ConsentDialogDelayTest : public AdServiceFixture,
+                               public ::testing::WithParamInterface<double> {};
+
+TEST_P(ConsentDialogDelayTest, DialogShowsWithinTheLatencyAndATenth) {
+    settings.consentStatusAtStart = ConsentStatus::NotYetDetermined;
+    settings.latencySeconds = GetParam();
+    start();
+    const double started = runtime.time().unscaledTime();
+    while (!active("AdOverlay/Consent") && runtime.time().unscaledTime() - started < 5)
+        runtime.frame();
+    ASSERT_TRUE(active("AdOverlay/Consent"));
+    EXPECT_LE(runtime.time().unscaledTime() - started, GetParam() + 0.1);
+    EXPECT_TRUE(active("Screens/Consent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, ConsentDialogDelayTest, ::testing::Values(0.0, 0.5, 2.0),
+                         [](const auto& info) {
+                             return "Latency" +
+                                    std::to_string(static_cast<int>(info.param * 1000)) + "ms";
+                         });
+
 TEST_F(StartupFlowTest, ConsentScreenStaysUpAndNothingLoadsUntilTheFormIsAnswered) {
     settings.consentStatusAtStart = ConsentStatus::NotYetDetermined;
     start();

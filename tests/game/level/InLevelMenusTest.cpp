@@ -309,6 +309,7 @@ TEST_F(Settings, TheVeryFirstOpeningStoresTheDefaults) {
     EXPECT_FALSE(toggle("Wheel").isOn);
     EXPECT_FALSE(toggle("Tilt").isOn);
     EXPECT_EQ(state::read(state::kByDefault), 1);
+    EXPECT_EQ(state::read(state::kSoundOn), "1") << "the interface's chimes are heard";
 }
 
 TEST_F(Settings, StoredValuesAreShownAndTheMusicPlaysAtThem) {
@@ -347,6 +348,12 @@ TEST_F(Settings, ChangesAreStoredAtOnceAndTheMusicFollows) {
         ->setValueWithoutNotify(0.4f);
     panel->SetSound();
     EXPECT_FLOAT_EQ(state::read(state::kSoundValue), 0.4f);
+    EXPECT_EQ(state::read(state::kSoundOn), "1");
+    obj("PopupCanvas/Settings/Sound")
+        .getComponent<platform::ui::Slider>()
+        ->setValueWithoutNotify(0);
+    panel->SetSound();
+    EXPECT_EQ(state::read(state::kSoundOn), "0") << "sound off silences the chimes";
     panel->setStearingControls();
     EXPECT_EQ(state::read(state::kControls), 0);
     EXPECT_TRUE(toggle("Wheel").isOn);

@@ -49,6 +49,7 @@ const std::vector<Row>& table() {
         {kTotalNumberOfLevels, "TotalNumberoflevels"},
         {kUnlockAllLevels, "UnlockAllLevels"},
         {kTutorialValue, "tutroilValue"},
+        {kTutorialDone, "TutorialDone"},
         {kRated, "Rated"},
         {kTotalCoins, "TotalCoins"},
         {kTotalScore, "TotalScore"},
@@ -69,6 +70,7 @@ const std::vector<Row>& table() {
         {kTotalRemoveAdsVideo, "TotalRemoveAdsVideo"},
         {kEveryThingsVideo, "EveryThingsVideo"},
         {kTotalModesVideo, "TotalModesVideo"},
+        {kIntroSeen, "IntroSeen"},
     };
     return rows;
 }

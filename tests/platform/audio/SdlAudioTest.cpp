@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -203,6 +204,26 @@ TEST(SdlAudioSilent, WithoutADeviceItSaysSoOnceAndVoicesStillLastTheirLength) {
     }
     EXPECT_TRUE(audio.isPlaying(loop));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The app opens the device aside after its first frame: the game plays on meanwhile, and a game
+// that quits while the sound system is still answering waits for it instead of crashing.
+TEST(SdlAudioAside, TheDeviceOpensOnItsOwnThreadAndAQuitMeanwhileWaitsForIt) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    {
+        SdlAudio quitting(SdlAudio::Device::None);
+        quitting.openDeviceAside();
+    }
+    SdlAudio audio(SdlAudio::Device::None);
+    audio.openDeviceAside();
+    audio.setPaused(true);
+    const VoiceId voice = audio.play(clip(std::vector<float>(kRate, 0.5f)), 1, true);
+    for (int i = 0; i < 500 && !audio.hasDevice(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_TRUE(audio.isPlaying(voice));
+    audio.openDeviceAside();  // once only
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST_P(MainSceneFrame, DrawsTheCountdownAndTheDriveWithinBudget) {
     const std::string tag = "mainscene_mode" + std::to_string(mode) + "_level0";
     game->storeSet("selected_Mode", mode);
     game->storeSet(mode == 0 ? "SavedLevel_M1" : "SavedLevel_M2", 0);
+    // The first desert level's tutorial would hold the countdown.
+    game->storeSet("TutorialDone", 1);
     ASSERT_TRUE(game->runtime().scenes().loadNow("MainScene"));
     for (int f = 0; f < 100; ++f) stepAndDraw();
     shoot(tag + "_countdown");

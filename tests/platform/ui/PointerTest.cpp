@@ -24,10 +24,19 @@ public:
         drags.push_back(e);
     }
     void onEndDrag(const PointerEvent& e) override { record("end", e); }
+    void onDrop(const PointerEvent& e) override {
+        record("drop", e);
+        dropped = e.dragged;
+    }
+    platform::SceneObject* dropped = nullptr;
+
+    // Shared by two probes: the order their events came in.
+    std::vector<std::string>* order = nullptr;
 
 private:
     void record(const char* what, const PointerEvent& e) {
         seen.push_back(std::string(what) + " " + std::to_string(e.pointerId));
+        if (order) order->push_back(object().name() + " " + what);
     }
 };
 
@@ -73,6 +82,36 @@ TEST_F(PointerTest, DragBeginsPastTheThresholdAndStaysWithItsHandler) {
     EXPECT_EQ(left->drags[0].pressPosition, leftAt);
     EXPECT_EQ(left->drags[1].delta, rightAt - (leftAt + glm::vec2(12, 0)));
     EXPECT_EQ(left->drags[1].hit, &at("Canvas/Right/Face"));
+}
+
+TEST_F(PointerTest, ADragEndingOverADropHandlerIsDroppedThereBeforeItEnds) {
+    right->mask = kDrop;
+    Seen order;
+    left->order = right->order = &order;
+    events.pointerDown(0, leftAt);
+    events.pointerMove(0, rightAt);
+    events.pointerUp(0, rightAt);
+    EXPECT_EQ(order,
+              (Seen{"Left down", "Left begin", "Left drag", "Left up", "Right drop", "Left end"}));
+    EXPECT_EQ(right->dropped, &at("Canvas/Left"));
+
+    // A script's drag is the same gesture, centre to centre.
+    order.clear();
+    EXPECT_TRUE(events.dragObject(at("Canvas/Left/Face"), at("Canvas/Right/Face")).ok());
+    EXPECT_EQ(order, (Seen{"Left down", "Left begin", "Left drag", "Left drag", "Left drag",
+                           "Left drag", "Left up", "Right drop", "Left end"}));
+
+    // Over nothing, let go without a release, or a plain click: no drop.
+    order.clear();
+    events.pointerDown(0, leftAt);
+    events.pointerMove(0, {20, 700});
+    events.pointerUp(0, {20, 700});
+    events.pointerDown(0, leftAt);
+    events.pointerMove(0, rightAt);
+    events.releaseAll();
+    events.pointerDown(0, rightAt);
+    events.pointerUp(0, rightAt);
+    EXPECT_EQ(right->seen, (Seen{"drop 0", "drop 1000"}));
 }
 
 // Held: pressed and still over it, or dragging it wherever the pointer goes.
