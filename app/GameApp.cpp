@@ -40,7 +40,6 @@ extern "C" void onInterrupt(int signal) {
 }
 
 // The game's folder in the user's data folder (~/.local/share/dunecrest).
-constexpr std::string_view kDataFolder = "dunecrest";
 
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();

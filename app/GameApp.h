@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "AutomationScript.h"
 #include "Benchmark.h"
@@ -32,6 +33,9 @@
 #include "platform/ui/EventSystem.h"
 
 namespace app {
+
+// The player's data folder is ~/.local/share/<this> unless --data-dir names another.
+inline constexpr std::string_view kDataFolder = "dunecrest";
 
 struct Options {
     std::optional<std::string> scene;

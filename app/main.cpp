@@ -1,13 +1,18 @@
 #include <malloc.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "GameApp.h"
+#include "game/state/ProgressTransfer.h"
 #include "platform/ads/AdNetworkSettings.h"
 #include "platform/runtime/ParseNumber.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/SqliteStore.h"
 
 #ifndef DUNECREST_DATA_DIR
 #define DUNECREST_DATA_DIR "data"
@@ -60,6 +65,20 @@ std::filesystem::path dataFolder() {
     return DUNECREST_DATA_DIR;
 }
 
+// --export-progress and --import-progress work on the data folder's store without starting the
+// game; the game should not be running on the same folder meanwhile.
+int carryProgress(const app::Options& o, const std::optional<std::filesystem::path>& exportFile,
+                  const std::optional<std::filesystem::path>& importFile) {
+    auto store = platform::store::SqliteStore::open(
+        platform::store::dataDirectory(app::kDataFolder, o.dataDir));
+    platform::store::PersistentStore::setCurrent(store.get());
+    const auto result = exportFile ? game::state::ProgressTransfer::exportTo(*exportFile)
+                                   : game::state::ProgressTransfer::importFrom(*importFile);
+    platform::store::PersistentStore::setCurrent(nullptr);
+    std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.c_str());
+    return result.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +118,15 @@ int main(int argc, char** argv) {
                    "Write the benchmark's figures here (default: benchmark.json in the data "
                    "folder)")
         ->needs(benchmarkOption);
+    std::optional<std::filesystem::path> exportFile, importFile;
+    auto* exportOption = cli.add_option("--export-progress", exportFile,
+                                        "Write the progress of the data folder to FILE, then quit");
+    cli.add_option("--import-progress", importFile,
+                   "Replace the progress of the data folder with FILE's (the old is kept "
+                   "aside in the data folder), then quit")
+        ->excludes(exportOption);
     CLI11_PARSE(cli, argc, argv);
+    if (exportFile || importFile) return carryProgress(o, exportFile, importFile);
     if (benchmarkOption->count() > 0) {
         std::erase(benchmark, "");  // how CLI11 gives the option without values
         if (benchmark.size() == 1)

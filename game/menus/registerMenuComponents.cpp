@@ -7,6 +7,7 @@
 #include "InAppPurchase.h"
 #include "MainMenu.h"
 #include "MusicOn.h"
+#include "ProgressCarry.h"
 #include "RateUs.h"
 #include "SettingMusic.h"
 #include "SoudCheck.h"
@@ -29,6 +30,7 @@ void registerMenuComponents() {
     r.add<EnviormentTexture>("EnviormentTexture");
     r.add<RateUs>("RateUs");
     r.add<SettingMusic>("SettingMusic");
+    r.add<ProgressCarry>("ProgressCarry");
     r.add<MusicOn>("MusicOn");
     r.add<SoudCheck>("SoudCheck");
     // Mode and level selection, and the small navigation widgets.

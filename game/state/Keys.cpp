@@ -96,6 +96,10 @@ std::string carKey(int vehicle) {
     return "Car" + std::to_string(vehicle);
 }
 
+std::string colourKey(int colour) {
+    return "CarColor" + std::to_string(colour);
+}
+
 int read(IntKey key) {
     return PersistentStore::current().getInt(key.name, key.def);
 }

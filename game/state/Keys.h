@@ -86,6 +86,10 @@ inline constexpr FlagKey kUnlockedCars{"Unlocked_Cars"};
 inline constexpr IntKey kCarTextureNumber{"carTextureNumber"};
 // Vehicles 0..3 of the garage's row, each drawn by the renderer's model of the same index.
 inline constexpr int kVehicleCount = 4;
+// The colour screen's paints. Their flags' names are the colour screen's `carKey` list in the
+// "InappPurchase" scene; colourKey gives the same names for code that has no scene (a test holds
+// the two together).
+inline constexpr int kColourCount = 8;
 
 // Daily reward. "NextDay" is read with readIfPresent: absent means the cycle has not started.
 inline constexpr IntKey kCollectedDay{"CollectedDay"};
@@ -126,6 +130,8 @@ IntKey unlockedLevelKey(int mode);
 // "Car" followed by the vehicle index in decimal: carKey(0) is "Car0". A negative index gives a
 // name nothing writes ("Car-1"), so such a vehicle reads as not owned.
 std::string carKey(int vehicle);
+// "CarColor" followed by the colour index: the flag that holds 1 once that paint is unlocked.
+std::string colourKey(int colour);
 
 int read(IntKey key);
 float read(FloatKey key);

@@ -22,4 +22,15 @@ bool MemoryStore::eraseAll() {
     return true;
 }
 
+bool MemoryStore::applyAll(std::span<const StoreChange> changes) {
+    for (const StoreChange& change : changes) {
+        if (change.value) {
+            values_.insert_or_assign(change.key, *change.value);
+        } else if (auto it = values_.find(change.key); it != values_.end()) {
+            values_.erase(it);
+        }
+    }
+    return true;
+}
+
 }  // namespace platform::store

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +25,12 @@ struct KeyHash {
     }
 };
 using ValueMap = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
+
+// One key's new value, or none to remove the key.
+struct StoreChange {
+    std::string key;
+    std::optional<StoredValue> value;
+};
 
 // The game's persistent key-value store.
 //
@@ -55,6 +64,11 @@ public:
     bool deleteAll() { return eraseAll(); }
     // Every key with the value a read would give now.
     virtual ValueMap snapshot() const = 0;
+    // All the changes as one write: a crash leaves the store with every one of them or with
+    // none (replacing the whole progress at once). True once they are durably stored.
+    bool apply(std::span<const StoreChange> changes) { return applyAll(changes); }
+    // The folder the store keeps its file in (the player's data folder); empty without one.
+    virtual std::filesystem::path folder() const { return {}; }
 
     // True while saves are not reaching the disk (it is full, the data folder is read-only):
     // values stay readable and are written once saving works. The app tells the player.
@@ -72,6 +86,7 @@ protected:
     virtual const StoredValue* find(std::string_view key) const = 0;
     virtual bool write(std::string_view key, StoredValue value) = 0;
     virtual bool eraseAll() = 0;
+    virtual bool applyAll(std::span<const StoreChange> changes) = 0;
 };
 
 }  // namespace platform::store

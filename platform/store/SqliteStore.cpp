@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "DurableFile.h"
 #include "WalCheckpointer.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ParseNumber.h"
@@ -62,52 +63,6 @@ bool meansDamaged(int rc) {
 std::string describe(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return text + " (code " + std::to_string(rc) + ")";
-}
-
-bool syncFd(int fd) {
-    while (fsync(fd) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
-bool syncPath(const fs::path& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = syncFd(fd);
-    ::close(fd);
-    return ok;
-}
-
-// Makes a rename or removal in dir survive a power cut.
-void syncDirectory(const fs::path& dir) {
-    syncPath(dir, O_RDONLY | O_DIRECTORY);
-}
-
-// Copies from to to so that to is either the old file or the whole new one, never a part.
-bool copyDurably(const fs::path& from, const fs::path& to, std::string& error) {
-    fs::path tmp = withSuffix(to, ".tmp");
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec && !syncPath(tmp, O_RDWR)) ec = std::error_code(errno, std::generic_category());
-    if (!ec) fs::rename(tmp, to, ec);
-    if (ec) {
-        error = ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    syncDirectory(to.parent_path());
-    return true;
-}
-
-std::string utcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-    return text;
 }
 
 fs::path unusedBadName(const fs::path& file) {
@@ -441,6 +396,8 @@ bool SqliteStore::reopen() {
         for (const std::string& key : pending_) {
             if (auto it = values_.find(key); it != values_.end()) {
                 onDisk.insert_or_assign(key, it->second);
+            } else if (auto gone = onDisk.find(key); gone != onDisk.end()) {
+                onDisk.erase(gone);
             }
         }
         values_ = std::move(onDisk);
@@ -556,6 +513,7 @@ SqliteStore::Probe SqliteStore::attach(ValueMap& loaded) {
         const char* sql;
     } statements[] = {{&upsert_, upsertSql},
                       {&clear_, "DELETE FROM kv"},
+                      {&remove_, "DELETE FROM kv WHERE key = ?1"},
                       {&begin_, "BEGIN IMMEDIATE"},
                       {&commit_, "COMMIT"},
                       {&rollback_, "ROLLBACK"}};
@@ -569,7 +527,7 @@ SqliteStore::Probe SqliteStore::attach(ValueMap& loaded) {
 }
 
 void SqliteStore::detach() {
-    for (sqlite3_stmt** stmt : {&upsert_, &clear_, &begin_, &commit_, &rollback_}) {
+    for (sqlite3_stmt** stmt : {&upsert_, &clear_, &remove_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -715,6 +673,26 @@ bool SqliteStore::eraseAll() {
     return commitPending("all keys");
 }
 
+bool SqliteStore::applyAll(std::span<const StoreChange> changes) {
+    for (const StoreChange& change : changes) {
+        if (change.value) {
+            values_.insert_or_assign(change.key, *change.value);
+        } else if (auto it = values_.find(change.key); it != values_.end()) {
+            values_.erase(it);
+        }
+        pending_.insert(change.key);
+    }
+    if (!db_ && !(retryOpen_ && reopen())) return false;
+    return commitPending("the imported keys");
+}
+
+int SqliteStore::remove(const std::string& key) {
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = stepOnce(remove_);
+    sqlite3_clear_bindings(remove_);
+    return rc;
+}
+
 int SqliteStore::upsert(const std::string& key, const StoredValue& value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
@@ -741,7 +719,8 @@ bool SqliteStore::commitPending(std::string_view what) {
     if (ok && pendingClear_) ok = (rc = stepOnce(clear_)) == SQLITE_DONE;
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         auto value = values_.find(*it);
-        if (value != values_.end()) ok = (rc = upsert(value->first, value->second)) == SQLITE_DONE;
+        ok = (rc = value != values_.end() ? upsert(value->first, value->second) : remove(*it)) ==
+             SQLITE_DONE;
     }
     if (ok) ok = (rc = stepOnce(commit_)) == SQLITE_DONE;
     if (!ok) {

@@ -51,6 +51,7 @@ public:
     ~SqliteStore() override;
 
     ValueMap snapshot() const override { return values_; }
+    std::filesystem::path folder() const override { return file_.parent_path(); }
     // What a store file holds on disk, read through a read-only connection of its own (the
     // store may have it open meanwhile); nothing when it cannot be read, with why in `error`.
     static std::optional<ValueMap> readFile(const std::filesystem::path& file, std::string& error);
@@ -78,6 +79,7 @@ private:
     const StoredValue* find(std::string_view key) const override;
     bool write(std::string_view key, StoredValue value) override;
     bool eraseAll() override;
+    bool applyAll(std::span<const StoreChange> changes) override;
 
     void openIn(const std::filesystem::path& dir);
     // Opens the file for writing; loaded receives what it holds.
@@ -99,6 +101,7 @@ private:
     void saveGoodCopy();
 
     int upsert(const std::string& key, const StoredValue& value);
+    int remove(const std::string& key);
     bool commitPending(std::string_view what);
     void noteSaved();
     void noteFailed(std::string_view what, const std::string& message);
@@ -110,13 +113,15 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 
     // Keys whose latest value is only in memory because a save failed; written by the next save
-    // that works. pendingClear_: a deleteAll is still to be written.
+    // that works (a key no longer in values_ is removed). pendingClear_: a deleteAll is still
+    // to be written.
     std::set<std::string, std::less<>> pending_;
     bool pendingClear_ = false;
     bool failing_ = false;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -123,6 +124,75 @@ TEST(StoreUnderSigkill, NoCommittedValueIsEverLost) {
     std::printf("%d kills (%d before the first save, %d while saving), %d reported saves, %.1f s\n",
                 kills, killedBeforeFirstSave, killedWhileSaving, totalReported, seconds);
     EXPECT_GE(killedWhileSaving, kills / 2) << "too few kills landed in the middle of saving";
+}
+
+// The child: generation after generation, one apply sets "gen" and half the keys to the
+// generation's number and removes the other half, the halves trading places each time.
+constexpr int kReplacedKeys = 40;
+
+bool setIn(int key, int generation) {
+    return generation > 0 && (key + generation) % 2 == 0;
+}
+
+[[noreturn]] void replaceUntilKilled(const std::filesystem::path& dir, int reportFd) {
+    auto store = SqliteStore::open(dir);
+    if (!store->persistent()) _exit(2);
+    for (int gen = store->getInt("gen") + 1;; ++gen) {
+        std::vector<StoreChange> changes{{"gen", StoredValue(gen)}};
+        for (int k = 0; k < kReplacedKeys; ++k) {
+            changes.push_back(
+                {valueKey(k), setIn(k, gen) ? std::optional<StoredValue>(gen) : std::nullopt});
+        }
+        if (!store->apply(changes)) _exit(3);
+        if (write(reportFd, &gen, sizeof gen) != sizeof gen) _exit(4);
+    }
+}
+
+TEST(StoreUnderSigkill, AnApplyIsThereWhollyOrNotAtAll) {
+    constexpr int kills = 60;
+    test::TempDir dir;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> us(0, 20000);
+    int lastGen = 0;
+    for (int round = 0; round < kills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            replaceUntilKilled(dir.path(), fds[1]);
+        }
+        close(fds[1]);
+        std::vector<int> reported;
+        awaitFirstReport(fds[0], reported);
+        std::this_thread::sleep_for(std::chrono::microseconds(us(rng)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+        reported = readReports(fds[0], std::move(reported));
+        close(fds[0]);
+
+        auto store = SqliteStore::open(dir.path());
+        const int gen = store->getInt("gen");
+        // Every apply that returned is there, and at most the one in flight beyond it.
+        const int known = reported.empty() ? lastGen : reported.back();
+        ASSERT_GE(gen, known);
+        ASSERT_LE(gen, known + 1);
+        lastGen = gen;
+        for (int k = 0; k < kReplacedKeys; ++k) {
+            if (setIn(k, gen)) {
+                ASSERT_EQ(store->getInt(valueKey(k), -1), gen) << valueKey(k);
+            } else {
+                ASSERT_FALSE(store->hasKey(valueKey(k))) << valueKey(k) << " in generation " << gen;
+            }
+        }
+    }
+    EXPECT_GT(lastGen, kills / 4) << "too few applies ran between the kills";
 }
 
 }  // namespace

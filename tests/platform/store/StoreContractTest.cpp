@@ -214,5 +214,24 @@ TYPED_TEST(StoreContract, SnapshotHoldsEveryKeyAsReadsGiveIt) {
     EXPECT_TRUE(this->store->snapshot().empty());
 }
 
+// An import replaces some keys, removes others and leaves the rest as they were, and all of it
+// survives a restart.
+TYPED_TEST(StoreContract, ApplySetsAndRemovesKeysAndLeavesTheOthers) {
+    auto& store = *this->store;
+    store.setInt("kept", 1);
+    store.setInt("replaced", 2);
+    store.setString("removed", "x");
+    const StoreChange changes[] = {{"replaced", StoredValue(std::string("now text"))},
+                                   {"removed", std::nullopt},
+                                   {"added", StoredValue(0.25f)},
+                                   {"neverThere", std::nullopt}};
+    EXPECT_TRUE(store.apply(changes));
+    this->reopen();
+    const ValueMap expected{{"kept", StoredValue(1)},
+                            {"replaced", StoredValue(std::string("now text"))},
+                            {"added", StoredValue(0.25f)}};
+    EXPECT_EQ(this->store->snapshot(), expected);
+}
+
 }  // namespace
 }  // namespace platform::store

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::store {
+
+// Files the store keeps beside its own, written so that a crash or a power cut leaves either
+// the old file or the whole new one, never a part.
+
+// Makes a rename or removal in dir survive a power cut.
+void syncDirectory(const std::filesystem::path& dir);
+// Syncs the file at path (opened with flags) to the disk; false when it cannot.
+bool syncPath(const std::filesystem::path& path, int flags);
+bool copyDurably(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& error);
+bool writeDurably(const std::filesystem::path& to, std::string_view bytes, std::string& error);
+// The time now in UTC as YYYYmmdd-HHMMSS, for names of files kept for the player.
+std::string utcStamp();
+
+}  // namespace platform::store
