@@ -73,7 +73,11 @@ void SdlAudio::openDevice() {
 
 void SdlAudio::openDeviceAside() {
     if (opener_.joinable() || triedDevice_) return;
-    opener_ = std::thread([this] { openDevice(); });
+    opener_ = std::thread([this] {
+        openDevice();
+        // SDL keeps an error text per thread; one it did not start must free its own.
+        SDL_TLSCleanup();
+    });
 }
 
 SdlAudio::~SdlAudio() {
