@@ -61,8 +61,9 @@ Json generateWalkingFigure(const Json& request, const std::filesystem::path&, st
          {"boots", "figure_boots"}}};
     for (const auto& [key, value] : request.items()) {
         if (key == "generate") continue;
+        const std::string& part = key;  // a lambda may not name a structured binding (clang)
         auto it = std::find_if(materials.begin(), materials.end(),
-                               [&](const auto& m) { return key == m.first; });
+                               [&](const auto& m) { return part == m.first; });
         if (it == materials.end() || !value.is_string()) {
             error =
                 "WalkingFigure: " + key +
