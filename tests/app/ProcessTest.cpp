@@ -126,9 +126,12 @@ private:
 class Process : public ::testing::Test {
 protected:
     void SetUp() override {
+        // One folder, even for a parameterised test, whose name holds a '/': remove_all in
+        // TearDown would otherwise leave the empty parent behind after every run.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         data = fs::temp_directory_path() /
-               ("dunecrest-process-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("dunecrest-process-" + std::to_string(getpid()) + "-" + name);
         fs::create_directories(data);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
