@@ -165,22 +165,27 @@ bool GameManager::skipOffered() const {
 
 namespace {
 
+// The stored mode when it is desert or snow; anything else plays the desert.
+int playableMode(int stored) {
+    return stored == 0 || stored == 1 ? stored : 0;
+}
+
 // A stored mode that is neither desert nor snow would open no zone and leave the player in a
 // level that never starts; it is put back to the desert, where every player may play.
 int readMode() {
-    const int mode = state::read(state::kSelectedMode);
-    if (mode == 0 || mode == 1) return mode;
-    platform::Log::warning("Stored mode " + std::to_string(mode) +
+    const int stored = state::read(state::kSelectedMode);
+    const int mode = playableMode(stored);
+    if (mode == stored) return mode;
+    platform::Log::warning("Stored mode " + std::to_string(stored) +
                            " is neither 0 nor 1: playing mode 0");
-    state::write(state::kSelectedMode, 0);
-    return 0;
+    state::write(state::kSelectedMode, mode);
+    return mode;
 }
 
 }  // namespace
 
 platform::Json playedZoneInput() {
-    int mode = state::read(state::kSelectedMode);
-    if (mode != 0 && mode != 1) mode = 0;
+    const int mode = playableMode(state::read(state::kSelectedMode));
     return platform::Json{{"playedMode", mode},
                           {"playedLevel", state::read(state::savedLevelKey(mode))}};
 }

@@ -11,10 +11,6 @@
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreArchive.h"
 
-#ifndef DUNECREST_VERSION
-#define DUNECREST_VERSION "unknown"
-#endif
-
 namespace game::state {
 
 namespace fs = std::filesystem;
