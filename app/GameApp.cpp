@@ -96,6 +96,7 @@ GameApp::~GameApp() {
     // Scenes go first: their components may still call on the seams while being destroyed.
     runtime_.unloadAll();
     platform::store::PersistentStore::setCurrent(nullptr);
+    game::setReplayFolder({});
 }
 
 bool GameApp::windowed() const {

@@ -198,6 +198,10 @@ std::optional<Replay> Replay::decode(const std::vector<uint8_t>& bytes, std::str
     uint32_t frameCount = 0, hashCount = 0;
     bool ok = r.text(out.gameVersion) && r.get(mode) && r.get(level) && r.get(vehicle) &&
               r.text(out.zone) && r.get(every) && r.get(frameCount);
+    if (ok && frameCount > kMaxFrames) {
+        why = "it claims " + std::to_string(frameCount) + " frames, more than any level's run";
+        return std::nullopt;
+    }
     if (ok && every != kHashEvery) {
         why = "its state hashes are " + std::to_string(every) + " frames apart, not " +
               std::to_string(kHashEvery);
@@ -245,9 +249,15 @@ std::string Replay::save(const std::filesystem::path& file) const {
 }
 
 std::optional<Replay> Replay::load(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (ec || !in) {
         why = "it cannot be read";
+        return std::nullopt;
+    }
+    if (size > kMaxFileBytes) {
+        why = "it is " + std::to_string(size) + " bytes, more than any replay";
         return std::nullopt;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

@@ -20,6 +20,9 @@ namespace game {
 struct Replay {
     static constexpr uint16_t kFormatVersion = 1;
     static constexpr int kHashEvery = 60;
+    // Far beyond any level's clock: a file that claims more is refused before it is expanded.
+    static constexpr uint32_t kMaxFrames = 1'000'000;
+    static constexpr uintmax_t kMaxFileBytes = 16u << 20;
 
     struct Frame {
         float dt = 0;                    // the frame's game time, seconds

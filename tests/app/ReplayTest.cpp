@@ -116,19 +116,60 @@ INSTANTIATE_TEST_SUITE_P(
                              "it is damaged (its checksum does not match)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Replay, AnotherFormatIsRefusedEvenWithAValidChecksum) {
-    Replay run = desertRun();
-    std::vector<uint8_t> bytes = run.encode();
-    bytes[8] = 9;  // the format version follows the magic
-    // Sealed again, as a later game would write it.
+// Sealed again after `change`, as a later game (or a crafted file) would write it.
+std::vector<uint8_t> resealed(std::vector<uint8_t> bytes,
+                              const std::function<void(std::vector<uint8_t>&)>& change) {
     bytes.resize(bytes.size() - 8);
+    change(bytes);
     uint64_t h = 1469598103934665603ull;
     for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
     for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(h >> (8 * i)));
-    std::string why;
-    EXPECT_FALSE(Replay::decode(bytes, why));
-    EXPECT_EQ(why, "it has format 9, this game reads format 1");
+    return bytes;
 }
+
+struct Sealed {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> change;
+    const char* why;
+};
+class AWellSealedFile : public ::testing::TestWithParam<Sealed> {};
+
+// The checksum is no licence: what it holds is checked too.
+TEST_P(AWellSealedFile, IsRefusedForWhatItHolds) {
+    std::string why;
+    EXPECT_FALSE(Replay::decode(resealed(desertRun().encode(), GetParam().change), why));
+    EXPECT_EQ(why, GetParam().why);
+}
+
+// Where the frame count sits: after the magic, format, version text, mode, level, vehicle,
+// zone text and the hash spacing.
+size_t frameCountAt(const std::vector<uint8_t>& b) {
+    size_t at = 10;
+    at += 2 + (b[at] | b[at + 1] << 8) + 4;
+    at += 2 + (b[at] | b[at + 1] << 8) + 2;
+    return at;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replays, AWellSealedFile,
+    ::testing::Values(Sealed{"AnotherFormat", [](auto& b) { b[8] = 9; },
+                             "it has format 9, this game reads format 1"},
+                      Sealed{"BillionsOfFrames",
+                             [](auto& b) {
+                                 const size_t at = frameCountAt(b);
+                                 for (int i = 0; i < 4; ++i) b[at + i] = 0xff;
+                             },
+                             "it claims 4294967295 frames, more than any level's run"},
+                      Sealed{"FewerFramesThanItsRecords",
+                             [](auto& b) {
+                                 const size_t at = frameCountAt(b);
+                                 b[at] = 10;
+                                 b[at + 1] = b[at + 2] = b[at + 3] = 0;
+                             },
+                             "its records do not add up"},
+                      Sealed{"ATrailingByte", [](auto& b) { b.push_back(0); },
+                             "its records do not add up"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, SavedAndLoadedIsTheSameRun) {
     const Replay& run = desertRun();
