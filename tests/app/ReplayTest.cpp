@@ -191,8 +191,10 @@ TEST(Replay, Measures) {
     const Replay& run = desertRun();
     const double minutes = static_cast<double>(run.frames.size()) / 60.0 / 60.0;
     const size_t bytes = run.encode().size();
+    const double perMinute = static_cast<double>(bytes) / minutes;
     std::printf("replay: %zu frames, %zu bytes, %.0f bytes a minute of play\n", run.frames.size(),
-                bytes, static_cast<double>(bytes) / minutes);
+                bytes, perMinute);
+    EXPECT_LT(perMinute, 12 * 1024) << "a headless run is a few kilobytes a level";
 
     auto game = makeGame();
     ASSERT_EQ(game->openLevel(0, 2), "");
@@ -210,6 +212,7 @@ TEST(Replay, Measures) {
         game->step();
     }
     std::printf("replay: recording costs %.3f us a frame\n", spent / kFrames);
+    EXPECT_EQ(recorder.replay().frames.size(), static_cast<size_t>(kFrames));
 }
 
 struct LevelCase {
