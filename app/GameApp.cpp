@@ -16,6 +16,7 @@
 #include "game/ads/AdManagement.h"
 #include "game/level/LevelAutopilot.h"
 #include "game/level/LevelLauncher.h"
+#include "game/level/Replay.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
@@ -72,6 +73,7 @@ GameApp::GameApp(Options options)
     os_.linkPolicy().setStoreScheme("dunecrest-store");
     if (window_) os_.setClipboard(&GameWindow::copyToClipboard);
     game::AdManagement::settingsFolder = options_.assets / "settings";
+    game::setReplayFolder(dataDir_ / "replays");
     platform::store::PersistentStore::setCurrent(store_.get());
     runtime_.addSystem(tweens_);
     runtime_.addSystem(physics_);
@@ -94,6 +96,7 @@ GameApp::~GameApp() {
     // Scenes go first: their components may still call on the seams while being destroyed.
     runtime_.unloadAll();
     platform::store::PersistentStore::setCurrent(nullptr);
+    game::setReplayFolder({});
 }
 
 bool GameApp::windowed() const {
@@ -405,6 +408,37 @@ std::string GameApp::benchmarkDrive(const std::string& name, BenchmarkRun& run) 
     return {};
 }
 
+game::ReplayVerdict GameApp::playReplay(const game::Replay& replay) {
+    const auto openStep = [this] { step(); };
+    const auto playStep = [this](float dt) {
+        const auto started = std::chrono::steady_clock::now();
+        runtime_.frame(dt);
+        afterFrame();
+        if (window_ && windowed())
+            std::this_thread::sleep_until(started + std::chrono::duration<float>(dt));
+    };
+    return game::playReplay(runtime_, replay, openStep, playStep);
+}
+
+int GameApp::runReplay() {
+    const std::string name = options_.replay->string();
+    std::string why;
+    const std::optional<game::Replay> replay = game::Replay::load(*options_.replay, why);
+    if (!replay) {
+        platform::Log::error("Replay " + name + " refused: " + why);
+        return 1;
+    }
+    const game::ReplayVerdict verdict = playReplay(*replay);
+    if (!verdict.problem.empty()) {
+        platform::Log::error("Replay " + name + ": " + verdict.problem);
+        return 1;
+    }
+    platform::Log::info("Replay " + name + ": " + std::to_string(verdict.framesPlayed) +
+                        " frames of mode " + std::to_string(replay->mode) + " level " +
+                        std::to_string(replay->level) + " ended as recorded");
+    return 0;
+}
+
 int GameApp::runBenchmark() {
     const auto [mode, level] = *options_.benchmark;
     std::vector<BenchmarkRun> runs;
@@ -530,7 +564,7 @@ int GameApp::run() {
     }
     const std::string scene = options_.scene ? *options_.scene : settings_.startScene;
     // The benchmark opens its level itself, without the start-up screens.
-    const bool loaded = options_.benchmark || runtime_.scenes().loadNow(scene);
+    const bool loaded = options_.benchmark || options_.replay || runtime_.scenes().loadNow(scene);
     if (!loaded && !interrupted) {
         platform::Log::error("The start scene \"" + scene + "\" could not be loaded");
         return 1;
@@ -539,6 +573,8 @@ int GameApp::run() {
     if (!loaded) {
     } else if (options_.benchmark) {
         code = runBenchmark();
+    } else if (options_.replay) {
+        code = runReplay();
     } else if (options_.script) {
         code = runScript();
     } else if (options_.headless && options_.frames >= 0) {

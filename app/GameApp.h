@@ -15,6 +15,7 @@
 #include "SaveNotice.h"
 #include "StartupLog.h"
 #include "WindowInput.h"
+#include "game/level/Replay.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/VideoNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -53,6 +54,9 @@ struct Options {
     // timed; the figures go to standard output and as JSON to benchmarkJson.
     std::optional<std::pair<int, int>> benchmark;
     std::optional<std::filesystem::path> benchmarkJson;  // else benchmark.json in the data folder
+    // --replay FILE: plays a recorded run of a level, in real time in the window, as fast as it
+    // can headless, and says whether it ended as recorded.
+    std::optional<std::filesystem::path> replay;
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
     bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)
@@ -97,6 +101,8 @@ public:
         if (window_) window_->setCapped(capped);
     }
     void quit() override;
+    // Plays a recorded run at the fixed step of a headless game, or in the window's real time.
+    game::ReplayVerdict playReplay(const game::Replay& replay);
 
 private:
     platform::ads::AdNetworkSettings adNetworkSettings() const;
@@ -115,6 +121,7 @@ private:
     void show();
     int runScript();
     int runBenchmark();
+    int runReplay();
     // One drive of the benchmark's level; empty when done, else what stood in the way.
     std::string benchmarkDrive(const std::string& name, BenchmarkRun& run);
     void runInteractive();

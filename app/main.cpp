@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
                    "Write the benchmark's figures here (default: benchmark.json in the data "
                    "folder)")
         ->needs(benchmarkOption);
+    cli.add_option("--replay", o.replay,
+                   "Play a recorded run of a level (headless: as fast as it can) and say "
+                   "whether it ended as recorded")
+        ->check(CLI::ExistingFile)
+        ->excludes(benchmarkOption)
+        ->excludes("--script");
     std::optional<std::filesystem::path> exportFile, importFile;
     auto* exportOption = cli.add_option("--export-progress", exportFile,
                                         "Write the progress of the data folder to FILE, then quit");
@@ -136,6 +143,24 @@ int main(int argc, char** argv) {
             o.benchmark = {*platform::parseInt<int>(benchmark[0]),
                            *platform::parseInt<int>(benchmark[1])};
     }
-    app::GameApp game(std::move(o));
-    return game.run();
+    // A replay wins or fails its level again: without a folder named for it, it plays on a
+    // scratch one, so the player's progress and coins stay as they are.
+    std::optional<std::filesystem::path> scratch;
+    if (o.replay && !o.dataDir) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "dunecrest-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("dunecrest: a scratch folder for the replay");
+            return 1;
+        }
+        scratch = o.dataDir = pattern;
+    }
+    int code = 0;
+    {
+        app::GameApp game(std::move(o));
+        code = game.run();
+    }
+    std::error_code ec;
+    if (scratch) std::filesystem::remove_all(*scratch, ec);
+    return code;
 }

@@ -689,6 +689,7 @@ void GameManager::showClock() {
 }
 
 void GameManager::onLateUpdate() {
+    lastRun_.update(timerStart && !tutorialRunning_);
     AdManagement::levelRunning = runEnd_ == RunEnd::None;
     changeControls();
     if (state::DeveloperSettings::debugKeys) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Replay.h"
 #include "game/menus/RatingHost.h"
 #include "game/presentation/InstructionsHost.h"
 #include "platform/audio/AudioSource.h"
@@ -194,6 +195,7 @@ private:
     void holdDrivingControls(bool held);
 
     RunEnd runEnd_ = RunEnd::None;
+    LastRunKeeper lastRun_;
     bool failureStarted_ = false;
     int playedMode_ = 0;  // the mode this run was opened in
     bool menuOpen_ = false;

@@ -327,6 +327,7 @@ void CarController::onUpdate() {
     if (chassis.getActivationState() != DISABLE_DEACTIVATION)
         chassis.setActivationState(DISABLE_DEACTIVATION);
     if (useInput) readInput();
+    if (tape) tape->onInputs(*this);
     drive(object().runtime()->time().deltaTime());
     if (engineSound) {
         const float t = std::clamp(rpm_ / kRedLineRpm, 0.0f, 1.0f);

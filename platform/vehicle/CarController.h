@@ -20,6 +20,15 @@ class btRaycastVehicle;
 namespace platform::vehicle {
 
 class VehicleRaycaster;
+class CarController;
+
+// Sees (and may replace) the inputs a car drives with each frame, whoever set them: replays
+// record and play runs through it.
+class InputTape {
+public:
+    virtual ~InputTape() = default;
+    virtual void onInputs(CarController& car) = 0;
+};
 
 // A four-wheeled car on wheel rays. Its object carries the chassis: a BoxCollider and a
 // Rigidbody, added on enable when missing; the physics moves the object after every step.
@@ -48,6 +57,7 @@ public:
     float tyreGrip = 2.0f;
     glm::vec3 chassisSize{1.8f, 1.0f, 4.0f};  // used when the object has no BoxCollider
     Ref<platform::audio::AudioSource> engineSound;
+    InputTape* tape = nullptr;  // not owned; outlives its use or is cleared first
 
     // -1..1 each (brake 0..1): set by code, or by the input each frame when useInput.
     float throttle = 0;

@@ -1,6 +1,6 @@
 // Whole level runs in the real game, headless: every level is won by the autopilot within its
 // time with every vehicle, and a recorded drive ends in the same state every time it is replayed,
-// the state pinned in recorded_drive.txt.
+// the state pinned in recorded_drive.txt (the level state a replay checks).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "app/ScratchGame.h"
-#include "game/level/CarTriger.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelManager.h"
+#include "game/level/Replay.h"
 #include "game/state/Keys.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/SceneObject.h"
@@ -94,33 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(allLevels()),
                                     std::to_string(info.param.level);
                          });
 
-// The vehicle's state, the clock and the counters, bit for bit.
-uint64_t stateHash(app::GameApp& game) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
-    game::GameManager& gm = *game::GameManager::Instance;
-    const auto& t = gm.LevelCar->transform();
-    const glm::vec3 p = t.position();
-    const glm::quat q = t.rotation();
-    const auto* body = gm.LevelCar->getComponent<platform::physics::Rigidbody>();
-    const glm::vec3 v = body->velocity();
-    const glm::vec3 w = body->angularVelocity();
-    mix(&p, sizeof p);
-    mix(&q, sizeof q);
-    mix(&v, sizeof v);
-    mix(&w, sizeof w);
-    mix(&gm.timer, sizeof gm.timer);
-    mix(&gm.levelReward, sizeof gm.levelReward);
-    const int count = gm.LevelCar->getComponent<game::CarTriger>()->count;
-    mix(&count, sizeof count);
-    const uint64_t frame = game.runtime().time().frameCount();
-    mix(&frame, sizeof frame);
-    return h;
-}
-
 std::string hex(uint64_t h) {
     std::ostringstream s;
     s << std::hex << std::setw(16) << std::setfill('0') << h;
@@ -150,7 +122,7 @@ std::vector<uint64_t> replay(app::GameApp& game, int steerFrame) {
             ++next;
         }
         game.step();
-        if ((f + 1) % kSampleEvery == 0) hashes.push_back(stateHash(game));
+        if ((f + 1) % kSampleEvery == 0) hashes.push_back(game::levelStateHash());
     }
     return hashes;
 }

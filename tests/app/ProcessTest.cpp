@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +289,37 @@ TEST_F(Process, BenchmarkDrivesALevelAndWritesItsFiguresAsJson) {
     EXPECT_LT(run.value("cpuMsPerFrame", 0.0), 50);
     EXPECT_GT(run.value("peakMemoryMb", 0.0), 10);
     EXPECT_LT(run.value("peakMemoryMb", 0.0), 2000);
+}
+
+// --replay plays a shipped run to its recorded end, and refuses one recorded by another version
+// with a line that says so; neither touches the data folder's progress.
+TEST_F(Process, ReplayPlaysARecordedRunAndRefusesOneOfAnotherVersion) {
+    const fs::path shipped = fs::path(DUNECREST_REPLAYS_DIR) / "mode0-level2.replay";
+    {
+        Child game({"--headless", "--replay", shipped.string()});
+        ASSERT_EQ(game.wait(60s), 0) << game.output();
+        EXPECT_NE(game.output().find("frames of mode 0 level 2 ended as recorded"),
+                  std::string::npos)
+            << game.output();
+    }
+    // The version sits after the magic and the format: its last digit made another.
+    std::ifstream in(shipped, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const size_t version = bytes.find("0.", 8);
+    ASSERT_NE(version, std::string::npos);
+    bytes[version] = '9';
+    // Sealed again, so only the version is wrong.
+    bytes.resize(bytes.size() - 8);
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(h >> (8 * i)));
+    const fs::path other = data / "other.replay";
+    std::ofstream(other, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Child game({"--headless", "--replay", other.string()});
+    EXPECT_EQ(game.wait(60s), 1) << game.output();
+    EXPECT_NE(game.output().find("the replay was recorded by version 9."), std::string::npos)
+        << game.output();
 }
 
 }  // namespace
