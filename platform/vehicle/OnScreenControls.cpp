@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "KitSettings.h"
+#include "SteeringWheelControl.h"
+#include "TouchButton.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -160,7 +162,19 @@ void OnScreenControls::readStoredLayout() {
     applyLayout();
 }
 
-void OnScreenControls::setLayout(ControlsLayout layout) {
+void OnScreenControls::setEditing(bool editing) {
+    editing_ = editing;
+    for (SceneObject* c : controlObjects()) {
+        if (auto* b = c->getComponent<TouchButton>()) b->setEnabled(!editing);
+        if (auto* w = c->getComponent<SteeringWheelControl>()) w->setEnabled(!editing);
+    }
+    if (editing) {
+        touchMode_ = true;
+        showWidgets();
+    }
+}
+
+void OnScreenControls::setLayout(ControlsLayout layout, bool keep) {
     recordScenePlaces();
     const glm::vec2 canvas = canvasSize();
     for (auto& [name, place] : layout.places)
@@ -169,14 +183,15 @@ void OnScreenControls::setLayout(ControlsLayout layout) {
                 place = ControlsLayout::keptOnScreen(place, p.size, canvas);
     layout_ = std::move(layout);
     applyLayout();
-    if (const std::string key = storedLayoutKey(); !key.empty())
+    if (const std::string key = storedLayoutKey(); keep && !key.empty())
         store::PersistentStore::current().setString(key, layout_.isDefault() ? "" : layout_.text());
 }
 
 void OnScreenControls::onUpdate() {
     if (layoutBucket_ != aspectBucket(ui::UiSettings::screenSize())) readStoredLayout();
-    followDevice();
+    if (!editing_) followDevice();
     showWidgets();
+    if (editing_) return;
     if (!car) return;
     const input::Input& in = input::Input::current();
     const KitSettings& kit = KitSettings::get();

@@ -43,7 +43,12 @@ public:
     // The layout in use and the controls it places. setLayout keeps every control on screen
     // and stores the result; the stored one is read again when the screen changes shape.
     const ControlsLayout& layout() const { return layout_; }
-    void setLayout(ControlsLayout layout);
+    // `keep` false only places the controls (a drag under way); the store is written at its end.
+    void setLayout(ControlsLayout layout, bool keep = true);
+    // Editing: every widget of the scheme shows, the widgets take no presses (the layout editor
+    // does) and the car is not driven.
+    void setEditing(bool editing);
+    bool editing() const { return editing_; }
     // The store key of the current screen shape (empty without a layoutKey).
     std::string storedLayoutKey() const;
     // Every control's object, in the order wheel, buttons, pedals.
@@ -75,6 +80,7 @@ private:
     std::vector<ScenePlace> scenePlaces_;
     std::string layoutBucket_;  // the shape the layout was read for
     bool touchMode_ = true;
+    bool editing_ = false;
     glm::vec2 lastStick_{0.0f};
 };
 

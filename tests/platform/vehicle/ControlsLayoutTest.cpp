@@ -8,12 +8,17 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSettings.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/ControlsLayout.h"
+#include "platform/vehicle/ControlsLayoutEditor.h"
 #include "platform/vehicle/KitSettings.h"
 #include "platform/vehicle/OnScreenControls.h"
+#include "platform/vehicle/SteeringWheelControl.h"
+#include "platform/vehicle/TouchButton.h"
 
 namespace {
 
@@ -86,6 +91,10 @@ struct ControlsOnCanvas : ::testing::Test {
         fill.anchorMax = {1, 1};
         controls.pedalWidgets = &pedals;
         gas = &widget(pedals, "Gas", {1, 0}, {-120, 140}, {150, 150});
+        gas->addComponent<ui::Image>();
+        gas->addComponent<TouchButton>().button = "Gas";
+        controls.wheelWidget->addComponent<ui::Image>();
+        controls.wheelWidget->addComponent<SteeringWheelControl>();
         KitSettings::get().steeringWheel = true;
     }
     ~ControlsOnCanvas() override {
@@ -114,6 +123,7 @@ struct ControlsOnCanvas : ::testing::Test {
     store::MemoryStore store;
     input::ScriptedInput script;
     input::Input input{rt, script};
+    ui::EventSystem events{rt};
     SceneObject& root = rt.createObject("DrivingControls");
     OnScreenControls& controls = root.addComponent<OnScreenControls>();
     SceneObject* gas = nullptr;
@@ -206,6 +216,97 @@ TEST_F(ControlsOnCanvas, KeysAndTheControllerHideTheControlsUntilTheNextTouch) {
     controls.car.reset();
     rt.runFrames(2);
     EXPECT_TRUE(pedals.activeSelf());
+}
+
+struct LayoutEditor : ControlsOnCanvas {
+    LayoutEditor() {
+        editor.controls = &controls;
+        editor.toolbar = &toolbar;
+        editor.returnTo = &settings;
+        toolbar.setActive(false);
+        root.setActive(false);  // as the pause hides the driving controls
+    }
+    SceneObject& toolbar = rt.createObject("Toolbar");
+    SceneObject& settings = rt.createObject("Settings");
+    ControlsLayoutEditor& editor = root.addComponent<ControlsLayoutEditor>();
+};
+
+TEST_F(LayoutEditor, AControlDraggedOffScreenComesBackAndIsStoredWhenLetGo) {
+    editor.Open();
+    rt.frame();
+    EXPECT_TRUE(root.activeSelf());
+    EXPECT_FALSE(settings.activeSelf());
+    events.pointerDown(1, {1160, 140});
+    events.pointerMove(1, {1260, 60});
+    events.pointerMove(1, {1560, -160});
+    rt.frame();
+    EXPECT_EQ(editor.selected(), gas);
+    EXPECT_FALSE(input.button("Gas")) << "an edited pedal drives nothing";
+    expectNear(centreOf(*gas), {1205, 75});
+    EXPECT_EQ(store.getString("Layout_16:9"), "") << "stored only once let go";
+    events.pointerUp(1, {1560, -160});
+    rt.frame();
+    const auto stored = ControlsLayout::parse(store.getString("Layout_16:9"));
+    ASSERT_TRUE(stored);
+    expectNear(stored->places.at("Gas").centre, {1 - 75.f / 1280, 75.f / 720});
+
+    // Back from the way it came, the pedal lands where the finger is again.
+    events.pointerDown(2, {1205, 75});
+    events.pointerMove(2, {905, 275});
+    events.pointerUp(2, {905, 275});
+    rt.frame();
+    expectNear(centreOf(*gas), {905, 275});
+}
+
+TEST_F(LayoutEditor, ButtonsResizeMirrorAndResetAndCloseGivesTheControlsBack) {
+    editor.Open();
+    rt.frame();
+    editor.NextControl();
+    ASSERT_EQ(editor.selected(), controls.wheelWidget.get());
+    editor.Bigger();
+    editor.Bigger();
+    EXPECT_NEAR(controls.layout().places.at("SteeringWheel").scale, 1.15f * 1.15f, 1e-4f);
+    editor.Mirror();
+    rt.frame();
+    expectNear(centreOf(*controls.wheelWidget), {1080, 190});
+    EXPECT_TRUE(ControlsLayout::parse(store.getString("Layout_16:9"))->mirrored);
+    // Dragged while mirrored, it follows the finger, not the other way.
+    events.pointerDown(1, {1080, 190});
+    events.pointerMove(1, {1000, 250});
+    events.pointerUp(1, {1000, 250});
+    rt.frame();
+    expectNear(centreOf(*controls.wheelWidget), {1000, 250});
+    for (int i = 0; i < 20; ++i) editor.Smaller();
+    EXPECT_FLOAT_EQ(controls.layout().places.at("SteeringWheel").scale, ControlsLayout::kMinScale);
+    editor.Reset();
+    rt.frame();
+    expectNear(centreOf(*controls.wheelWidget), {200, 190});
+    EXPECT_EQ(store.getString("Layout_16:9"), "");
+
+    editor.Close();
+    rt.frame();
+    EXPECT_FALSE(root.activeSelf()) << "hidden again, as it was";
+    EXPECT_TRUE(settings.activeSelf());
+    EXPECT_FALSE(toolbar.activeSelf());
+    root.setActive(true);
+    events.pointerDown(3, {1160, 140});
+    rt.runFrames(2);
+    EXPECT_TRUE(input.button("Gas")) << "the pedal drives again";
+}
+
+TEST_F(LayoutEditor, KeysAndTheRightStickMoveTheSelectedControl) {
+    editor.Open();
+    rt.frame();
+    ASSERT_EQ(editor.selected(), gas);
+    script.hold(input::Key::A, 30);
+    rt.runFrames(32);
+    const glm::vec2 moved = centreOf(*gas);
+    EXPECT_LT(moved.x, 1160 - 100);
+    EXPECT_FLOAT_EQ(moved.y, 140);
+    EXPECT_FALSE(store.getString("Layout_16:9").empty()) << "stored once the key is let go";
+    script.axis(input::kRightStickY, 1);
+    rt.runFrames(10);
+    EXPECT_GT(centreOf(*gas).y, 140 + 30);
 }
 
 }  // namespace
