@@ -15,6 +15,7 @@
 #include "game/ads/AdManagement.h"
 #include "game/ads/WatchVideo.h"
 #include "game/balances/ScoreManager.h"
+#include "game/menus/ControlsSettings.h"
 #include "game/menus/SettingMusic.h"
 #include "game/menus/TextureImplete.h"
 #include "game/presentation/ScaleTween.h"
@@ -190,6 +191,7 @@ void GameManager::onStart() {
     state::write(state::kTutorialValue, 1);
     audioSource = object().getComponent<platform::audio::AudioSource>();
     if (state::read(state::kByDefault) == 0) state::writeFirstRunDefaults();
+    ControlsSettings::applyStored();  // the player's keys drive from the level's first frame
     platform::os::Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
     rt.time().setTimeScale(1);
     Ground = rt.findObjectOfType<game::Ground>();

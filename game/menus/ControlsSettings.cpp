@@ -66,10 +66,6 @@ void ControlsSettings::applyStored() {
     if (Input::hasCurrent()) Input::current().setMap(storedMap());
 }
 
-void ControlsSettings::onCreate() {
-    applyStored();
-}
-
 void ControlsSettings::onEnable() {
     waitingFor_.clear();
     say("");

@@ -15,7 +15,7 @@ namespace game {
 // ("Vertical+", "Jump", ...) with a "Keys" text child; Change(row) waits for the next key or
 // controller button (Escape gives up) and binds it to the row's first slot, trading with the
 // action that held it. The controller stick's dead zone and sensitivity have sliders. Everything
-// is stored at once and applied to the live input when the level loads.
+// is stored at once and put on the live input; the level puts the stored map on it at its start.
 class ControlsSettings : public platform::Component {
 public:
     platform::Ref<platform::SceneObject> rows;  // parent of the rows
@@ -24,7 +24,6 @@ public:
 
     static void describe(platform::Schema<ControlsSettings>& s);
 
-    void onCreate() override;
     void onEnable() override;
     void onUpdate() override;
     void onDisable() override;
@@ -37,7 +36,7 @@ public:
     // The defaults with the stored bindings and stick settings; a damaged stored text is
     // dropped with a line in the log, leaving the defaults.
     static platform::input::InputMap storedMap();
-    // Puts the stored map on the live input.
+    // Puts the stored map on the live input (GameManager does at the level's start).
     static void applyStored();
 
     const std::string& waitingFor() const { return waitingFor_; }
