@@ -21,6 +21,7 @@
 #include "game/presentation/ScaleTween.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/input/Input.h"
 #include "platform/os/Os.h"
@@ -356,8 +357,8 @@ void GameManager::LevelInstructions() {
     startRoutine(Instructions());
 }
 
-platform::Routine GameManager::Instructions() {
-    co_await Seconds{1.0f};
+platform::Routine GameManager::Instructions(bool resuming) {
+    if (!resuming) co_await Seconds{1.0f};
     setShown(PopupCanvas, true);
     setShown(Instruction, true);
     platform::SceneObject* picture =
@@ -375,6 +376,16 @@ platform::Routine GameManager::Instructions() {
         }
     }
     co_await Seconds{0.05f};
+    if (resuming) {
+        // Held throughout: a run that ended or a menu that opened meanwhile keeps the car.
+        setShown(Instruction, false);
+        setShown(PopupCanvas, false);
+        heldWhileAway_ = false;
+        if (away_ || menuOpen_ || runEnd_ != RunEnd::None) co_return;
+        carStart();
+        GuiOn();
+        co_return;
+    }
     Runtime::current().time().setTimeScale(1);
     GuiOn();
     setShown(Instruction, false);
@@ -388,6 +399,23 @@ platform::Routine GameManager::Instructions() {
         Level[static_cast<size_t>(Mode)] == 0)
         setShown(HandIcons_Race, true);
     timerStart = true;
+}
+
+void GameManager::followScreen() {
+    auto& ads = platform::ads::AdSdk::current();
+    const bool away = ads.appState() == platform::ads::AppState::Background ||
+                      ads.network().isShowingFullScreen();
+    if (away == away_) return;
+    away_ = away;
+    if (away) {
+        // Only a run that drives is held: a menu, the start count or an ended run keep theirs.
+        if (!timerStart || !countdownDone_ || menuOpen_ || runEnd_ != RunEnd::None) return;
+        heldWhileAway_ = true;
+        carStop();
+        GuiOff();
+        return;
+    }
+    if (heldWhileAway_) startRoutine(Instructions(true));
 }
 
 platform::vehicle::KitSettings& GameManager::TorvaSettings() {
@@ -694,6 +722,7 @@ void GameManager::onLateUpdate() {
             Runtime::current().scenes().loadScene("LevelSelector");
         if (in.keyDown(platform::input::Key::Y)) NextLevel();
     }
+    followScreen();
     if (platform::input::Input::current().keyDown(platform::input::Key::Escape))
         backKey();
     else if (!platform::os::Os::current().hasFocus())

@@ -63,7 +63,7 @@ InputMap ControlsSettings::storedMap() {
 }
 
 void ControlsSettings::applyStored() {
-    if (Input::hasCurrent()) Input::current().setMap(storedMap());
+    Input::current().setMap(storedMap());
 }
 
 void ControlsSettings::onEnable() {

@@ -128,6 +128,43 @@ TEST_F(InLevelMenus, EscapeAndFocusLossPauseAndEscapeClosesThePanel) {
     os.setFocus(true);
 }
 
+TEST_F(InLevelMenus, BackFromTheBackgroundTheRunIsCountedInWithTheCarHeld) {
+    startDriving();
+    sdk->notifyAppState(platform::ads::AppState::Background);
+    runtime.frame();
+    EXPECT_FALSE(gm().timerStart);
+    EXPECT_FALSE(shown("PopupCanvas/Pause")) << "no pause panel to dismiss on the way back";
+    const float left = gm().timer;
+    seconds(5);
+    EXPECT_TRUE(kinematic(car()));
+    sdk->notifyAppState(platform::ads::AppState::Foreground);
+    runtime.frame();
+    EXPECT_TRUE(shown("PopupCanvas/Instruction")) << "the 3-2-1 count";
+    seconds(1.5);
+    EXPECT_TRUE(kinematic(car())) << "held through the count";
+    EXPECT_FALSE(gm().timerStart);
+    seconds(1.5);
+    EXPECT_FALSE(shown("PopupCanvas/Instruction"));
+    EXPECT_FALSE(kinematic(car()));
+    EXPECT_TRUE(gm().timerStart);
+    EXPECT_TRUE(shown("DrivingControls"));
+    EXPECT_FLOAT_EQ(gm().timer, left) << "the clock stood still while away";
+}
+
+TEST_F(InLevelMenus, APausedRunStaysPausedThroughTheBackgroundAndResumesAtOnce) {
+    startDriving();
+    gm().PauseMenu();
+    sdk->notifyAppState(platform::ads::AppState::Background);
+    seconds(1);
+    sdk->notifyAppState(platform::ads::AppState::Foreground);
+    seconds(0.5);
+    EXPECT_TRUE(shown("PopupCanvas/Pause"));
+    EXPECT_FALSE(shown("PopupCanvas/Instruction"));
+    gm().Resume();
+    EXPECT_TRUE(gm().timerStart);
+    EXPECT_FALSE(kinematic(car()));
+}
+
 TEST_F(InLevelMenus, SettingsCloseTheirPanelLaterAndDriveOn) {
     startDriving();
     gm().ShowSetting();
