@@ -19,6 +19,12 @@ namespace {
 constexpr float kMaxDeadZone = 0.5f;
 constexpr float kMinSensitivity = 0.5f, kMaxSensitivity = 2.0f;
 
+// Absent reads 0, below the range: the stick as it comes.
+float storedSensitivity() {
+    const float s = game::state::read(game::state::kStickSensitivity);
+    return s == 0 ? 1.0f : std::clamp(s, kMinSensitivity, kMaxSensitivity);
+}
+
 platform::ui::Text* keysTextOf(platform::SceneObject& row) {
     platform::SceneObject* t = row.find("Keys");
     return t ? t->getComponent<platform::ui::Text>() : nullptr;
@@ -56,8 +62,7 @@ InputMap ControlsSettings::storedMap() {
         platform::Log::warning("stored key bindings ignored: " + error);
     if (auto* steer = map.findAxis("Horizontal")) {
         steer->deadZone = std::clamp(state::read(state::kStickDeadZone), 0.0f, kMaxDeadZone);
-        steer->stickScale =
-            std::clamp(state::read(state::kStickSensitivity), kMinSensitivity, kMaxSensitivity);
+        steer->stickScale = storedSensitivity();
     }
     return map;
 }
@@ -77,7 +82,7 @@ void ControlsSettings::onEnable() {
     if (sensitivitySlider) {
         sensitivitySlider->minValue = kMinSensitivity;
         sensitivitySlider->maxValue = kMaxSensitivity;
-        sensitivitySlider->setValueWithoutNotify(state::read(state::kStickSensitivity));
+        sensitivitySlider->setValueWithoutNotify(storedSensitivity());
     }
     showRows();
 }
@@ -164,8 +169,8 @@ void ControlsSettings::onUpdate() {
 void ControlsSettings::ResetKeys() {
     waitingFor_.clear();
     state::write(state::kKeyBindings, "");
-    state::write(state::kStickDeadZone, state::kStickDeadZone.def);
-    state::write(state::kStickSensitivity, state::kStickSensitivity.def);
+    state::write(state::kStickDeadZone, 0.0f);
+    state::write(state::kStickSensitivity, 0.0f);
     applyStored();
     onEnable();
     say("Keys and controller set back to their defaults");
