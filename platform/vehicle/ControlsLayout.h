@@ -18,7 +18,8 @@ struct ControlPlace {
 };
 
 // The player's arrangement of the driving controls for one screen shape. Controls it does not
-// name stay where the scene puts them; mirrored swaps left and right for left-handed play.
+// name stay where the scene puts them. mirrored records that the player swapped the sides for
+// left-handed play (OnScreenControls::mirror writes the swapped places themselves).
 struct ControlsLayout {
     static constexpr float kMinScale = 0.5f;
     static constexpr float kMaxScale = 2.0f;
@@ -28,11 +29,6 @@ struct ControlsLayout {
 
     bool isDefault() const { return places.empty() && !mirrored; }
     bool operator==(const ControlsLayout&) const = default;
-
-    // The centre a control is drawn at, mirror applied.
-    static glm::vec2 shown(glm::vec2 centre, bool mirrored) {
-        return mirrored ? glm::vec2(1 - centre.x, centre.y) : centre;
-    }
 
     // Moves a place so the whole control, `size` canvas units across at scale 1, lies on a
     // canvas of `canvas` units, and keeps its scale in range and no larger than the canvas:

@@ -72,10 +72,7 @@ void ControlsLayoutEditor::changeLayout(ControlsLayout layout, bool keep) {
 }
 
 void ControlsLayoutEditor::Mirror() {
-    if (!editing_ || !controls) return;
-    ControlsLayout l = controls->layout();
-    l.mirrored = !l.mirrored;
-    changeLayout(std::move(l), true);
+    if (editing_ && controls) controls->mirror();
 }
 
 void ControlsLayoutEditor::Reset() {
@@ -126,7 +123,6 @@ void ControlsLayoutEditor::move(glm::vec2 by, bool keep) {
     if (!editing_ || !controls || !c) return;
     ControlsLayout l = controls->layout();
     ControlPlace p = controls->placeOf(*c);
-    if (l.mirrored) by.x = -by.x;  // the layout keeps right-handed places
     p.centre += by;
     l.places[c->name()] = p;
     changeLayout(std::move(l), keep);

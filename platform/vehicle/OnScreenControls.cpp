@@ -134,8 +134,7 @@ void OnScreenControls::applyLayout() {
             continue;
         }
         const ControlPlace place = ControlsLayout::keptOnScreen(placeOf(*p.object), p.size, canvas);
-        const glm::vec2 centre = ControlsLayout::shown(place.centre, layout_.mirrored);
-        rt->anchorMin = rt->anchorMax = centre;
+        rt->anchorMin = rt->anchorMax = place.centre;
         rt->pivot = glm::vec2(0.5f);
         rt->anchoredPosition = glm::vec2(0.0f);
         rt->sizeDelta = p.size * place.scale;
@@ -172,6 +171,36 @@ void OnScreenControls::setEditing(bool editing) {
         touchMode_ = true;
         showWidgets();
     }
+}
+
+void OnScreenControls::mirror() {
+    recordScenePlaces();
+    ControlsLayout l = layout_;
+    l.mirrored = !l.mirrored;
+    auto moveAcross = [&](const std::vector<SceneObject*>& group) {
+        if (group.empty()) return;
+        // The group's span reflects about the middle; its members keep their order in it.
+        float lo = 1, hi = 0;
+        for (SceneObject* c : group) {
+            lo = std::min(lo, placeOf(*c).centre.x);
+            hi = std::max(hi, placeOf(*c).centre.x);
+        }
+        const float shift = 1 - lo - hi;
+        for (SceneObject* c : group) {
+            ControlPlace p = placeOf(*c);
+            p.centre.x += shift;
+            l.places[c->name()] = p;
+        }
+    };
+    if (SceneObject* w = wheelWidget.get()) moveAcross({w});
+    for (const Ref<SceneObject>* group : {&buttonWidgets, &pedalWidgets}) {
+        std::vector<SceneObject*> members;
+        if (SceneObject* g = group->get())
+            for (size_t i = 0; i < g->childCount(); ++i)
+                if (scenePlace(*g->child(i))) members.push_back(g->child(i));
+        moveAcross(members);
+    }
+    setLayout(std::move(l));
 }
 
 void OnScreenControls::setLayout(ControlsLayout layout, bool keep) {

@@ -48,6 +48,10 @@ public:
     // Editing: every widget of the scheme shows, the widgets take no presses (the layout editor
     // does) and the car is not driven.
     void setEditing(bool editing);
+    // Swaps the sides for left-handed play, and back: the wheel, the arrow pair and the pedal
+    // pair move across the screen, each pair keeping its order (the left arrow stays left of the
+    // right one, the gas right of the brake, as in a car). Stored.
+    void mirror();
     bool editing() const { return editing_; }
     // The store key of the current screen shape (empty without a layoutKey).
     std::string storedLayoutKey() const;

@@ -130,15 +130,19 @@ struct ControlsOnCanvas : ::testing::Test {
 };
 
 TEST_F(ControlsOnCanvas, MirrorMoveAndResetPlaceTheControlsAndAreStored) {
+    SceneObject& brake = widget(*controls.pedalWidgets, "Brake", {1, 0}, {-310, 120}, {150, 150});
     rt.frame();
     EXPECT_EQ(centreOf(*controls.wheelWidget), glm::vec2(200, 190));
     EXPECT_EQ(centreOf(*gas), glm::vec2(1160, 140));
 
-    ControlsLayout mirrored;
-    mirrored.mirrored = true;
-    controls.setLayout(mirrored);
-    EXPECT_EQ(centreOf(*controls.wheelWidget), glm::vec2(1080, 190));
-    EXPECT_EQ(centreOf(*gas), glm::vec2(120, 140));
+    controls.mirror();
+    expectNear(centreOf(*controls.wheelWidget), {1080, 190});
+    // The pedals cross as a pair: the gas stays right of the brake, as in a car.
+    expectNear(centreOf(*gas), {310, 140});
+    expectNear(centreOf(brake), {120, 120});
+    controls.mirror();
+    expectNear(centreOf(*gas), {1160, 140});
+    EXPECT_FALSE(controls.layout().mirrored);
 
     ControlsLayout moved;
     moved.places["Gas"] = {{0.5f, 0.5f}, 2};
