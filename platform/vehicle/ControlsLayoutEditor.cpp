@@ -16,7 +16,7 @@ constexpr float kResizeStep = 1.15f;
 constexpr Color kSelectedTint{0.45f, 0.85f, 1.0f, 1.0f};  // apart from every control's own colours
 
 void show(const Ref<SceneObject>& o, bool shown) {
-    if (SceneObject* p = o.get(); p && p->activeSelf() != shown) p->setActive(shown);
+    if (SceneObject* p = o.get()) p->setActive(shown);
 }
 
 }  // namespace

@@ -217,7 +217,11 @@ void OnScreenControls::setLayout(ControlsLayout layout, bool keep) {
 }
 
 void OnScreenControls::onUpdate() {
-    if (layoutBucket_ != aspectBucket(ui::UiSettings::screenSize())) readStoredLayout();
+    // The shape is worked out again only when the screen's size changes.
+    if (const glm::vec2 screen = ui::UiSettings::screenSize(); screen != layoutScreen_) {
+        layoutScreen_ = screen;
+        if (layoutBucket_ != aspectBucket(screen)) readStoredLayout();
+    }
     if (!editing_) followDevice();
     showWidgets();
     if (editing_) return;

@@ -83,6 +83,7 @@ private:
     ControlsLayout layout_;
     std::vector<ScenePlace> scenePlaces_;
     std::string layoutBucket_;  // the shape the layout was read for
+    glm::vec2 layoutScreen_{0.0f};
     bool touchMode_ = true;
     bool editing_ = false;
     glm::vec2 lastStick_{0.0f};
