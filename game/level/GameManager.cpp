@@ -15,11 +15,13 @@
 #include "game/ads/AdManagement.h"
 #include "game/ads/WatchVideo.h"
 #include "game/balances/ScoreManager.h"
+#include "game/menus/ControlsSettings.h"
 #include "game/menus/SettingMusic.h"
 #include "game/menus/TextureImplete.h"
 #include "game/presentation/ScaleTween.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/input/Input.h"
 #include "platform/os/Os.h"
@@ -195,6 +197,7 @@ void GameManager::onStart() {
     state::write(state::kTutorialValue, 1);
     audioSource = object().getComponent<platform::audio::AudioSource>();
     if (state::read(state::kByDefault) == 0) state::writeFirstRunDefaults();
+    ControlsSettings::applyStored();  // the player's keys drive from the level's first frame
     platform::os::Os::current().setSleepMode(platform::os::SleepMode::NeverSleep);
     rt.time().setTimeScale(1);
     Ground = rt.findObjectOfType<game::Ground>();
@@ -359,8 +362,8 @@ void GameManager::LevelInstructions() {
     startRoutine(Instructions());
 }
 
-platform::Routine GameManager::Instructions() {
-    co_await Seconds{1.0f};
+platform::Routine GameManager::Instructions(bool resuming) {
+    if (!resuming) co_await Seconds{1.0f};
     setShown(PopupCanvas, true);
     setShown(Instruction, true);
     platform::SceneObject* picture =
@@ -378,6 +381,16 @@ platform::Routine GameManager::Instructions() {
         }
     }
     co_await Seconds{0.05f};
+    if (resuming) {
+        // Held throughout: a run that ended or a menu that opened meanwhile keeps the car.
+        setShown(Instruction, false);
+        setShown(PopupCanvas, false);
+        heldWhileAway_ = false;
+        if (away_ || menuOpen_ || runEnd_ != RunEnd::None) co_return;
+        carStart();
+        GuiOn();
+        co_return;
+    }
     Runtime::current().time().setTimeScale(1);
     GuiOn();
     setShown(Instruction, false);
@@ -391,6 +404,23 @@ platform::Routine GameManager::Instructions() {
         Level[static_cast<size_t>(Mode)] == 0)
         setShown(HandIcons_Race, true);
     timerStart = true;
+}
+
+void GameManager::followScreen() {
+    auto& ads = platform::ads::AdSdk::current();
+    const bool away = ads.appState() == platform::ads::AppState::Background ||
+                      ads.network().isShowingFullScreen();
+    if (away == away_) return;
+    away_ = away;
+    if (away) {
+        // Only a run that drives is held: a menu, the start count or an ended run keep theirs.
+        if (!timerStart || !countdownDone_ || menuOpen_ || runEnd_ != RunEnd::None) return;
+        heldWhileAway_ = true;
+        carStop();
+        GuiOff();
+        return;
+    }
+    if (heldWhileAway_) startRoutine(Instructions(true));
 }
 
 platform::vehicle::KitSettings& GameManager::TorvaSettings() {
@@ -698,6 +728,7 @@ void GameManager::onLateUpdate() {
             Runtime::current().scenes().loadScene("LevelSelector");
         if (in.keyDown(platform::input::Key::Y)) NextLevel();
     }
+    followScreen();
     if (platform::input::Input::current().keyDown(platform::input::Key::Escape))
         backKey();
     else if (!platform::os::Os::current().hasFocus())

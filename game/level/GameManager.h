@@ -169,11 +169,15 @@ public:
 
 private:
     platform::Routine ViewRoutine();
-    platform::Routine Instructions();
+    // The 3-2-1 count: at the start, then the run; resuming, a held run drives on after it.
+    platform::Routine Instructions(bool resuming = false);
     platform::Routine LevelSuccessful();
     platform::Routine LevelFailed();
     platform::Routine carStopRoutine(unsigned generation);
     platform::Routine reSpaCar();
+    // The level left the screen (the app went to the background, a full-screen ad covers it)
+    // or came back: a run under way is held while away and counted back in (Instructions).
+    void followScreen();
     // Opens a menu over a driving run: false (and nothing done) during the countdown, after the
     // run has ended, or while another menu is open.
     bool openMenu();
@@ -203,6 +207,8 @@ private:
     bool countdownDone_ = false;   // the driving controls belong on screen with the HUD
     bool handShown_ = false;       // the hint hand was up when the HUD went
     unsigned stopGeneration_ = 0;  // a release cancels a freeze still waiting
+    bool away_ = false;            // in the background or under a full-screen ad
+    bool heldWhileAway_ = false;   // the run was driving when it went away
     FailReason failReason_ = FailReason::None;
 };
 

@@ -1,4 +1,5 @@
 #include "registerMenuComponents.h"
+#include "ControlsSettings.h"
 
 #include "CLManager.h"
 #include "DailyReward.h"
@@ -26,6 +27,7 @@ namespace game {
 void registerMenuComponents() {
     auto& r = platform::ComponentRegistry::instance();
     r.add<TextureImplete>("TextureImplete");
+    r.add<ControlsSettings>("ControlsSettings");
     r.add<changeTexture>("changeTexture");
     r.add<EnviormentTexture>("EnviormentTexture");
     r.add<RateUs>("RateUs");

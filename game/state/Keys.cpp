@@ -76,6 +76,9 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kEveryThingsVideo),
     named(kTotalModesVideo),
     named(kIntroSeen),
+    named(kKeyBindings),
+    named(kStickDeadZone),
+    named(kStickSensitivity),
 };
 
 }  // namespace

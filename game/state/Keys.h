@@ -113,6 +113,15 @@ inline constexpr IntKey kTotalModesVideo{"TotalModesVideo"};  // mode screen and
 // it instead of the main menu.
 inline constexpr FlagKey kIntroSeen{"IntroSeen"};
 
+// Ours: the controls. Key bindings as InputMap::bindingsText writes them (empty: the defaults);
+// the controller stick's dead zone (0..0.5) and sensitivity (0.5..2; 0, the absent value, is 1)
+// for steering. The on-screen
+// controls' layout is kept per screen shape under "ControlsLayout_" + the shape ("16:9", ...),
+// the name the level's scene gives OnScreenControls.
+inline constexpr StringKey kKeyBindings{"KeyBindings"};
+inline constexpr FloatKey kStickDeadZone{"StickDeadZone"};
+inline constexpr FloatKey kStickSensitivity{"StickSensitivity"};
+
 // Every fixed key above with the kind it is stored as (flags and ownership markers are ints),
 // for code that must go over all of them: the fuzz targets set and read each one.
 enum class KeyKind { Int, Float, String };

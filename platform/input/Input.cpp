@@ -222,7 +222,8 @@ void Input::applyTouch(const TouchEvent& e) {
 
 void Input::updateNamed(float dt) {
     for (auto& [name, a] : axes_) {
-        a.applied = a.direct + a.delta;
+        const AxisBinding* b = map_.findAxis(name);
+        a.applied = (b ? b->shapeDirect(a.direct) : a.direct) + a.delta;
         a.delta = 0;
     }
     for (const auto& b : map_.axes()) {

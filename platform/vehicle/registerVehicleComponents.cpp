@@ -2,6 +2,7 @@
 
 #include "Autopilot.h"
 #include "CarController.h"
+#include "ControlsLayoutEditor.h"
 #include "FollowCamera.h"
 #include "OnScreenControls.h"
 #include "SteeringWheelControl.h"
@@ -18,6 +19,7 @@ void registerVehicleComponents() {
     r.add<WheelPoses>("WheelPoses");  // what a car publishes for whoever draws it
     r.add<FollowCamera>("FollowCamera");
     r.add<OnScreenControls>("OnScreenControls");
+    r.add<ControlsLayoutEditor>("ControlsLayoutEditor");
     r.add<TouchButton>("TouchButton");
     r.add<SteeringWheelControl>("SteeringWheelControl");
     r.add<TrackPath>("TrackPath");

@@ -46,7 +46,7 @@ sed 's/"TotalCoins": 777/"TotalCoins": 999999/' "$work/p.json" > "$work/bad.json
 bad damaged "checksum does not match"
 head -c 120 "$work/p.json" > "$work/bad.json"
 bad truncated "cut short"
-sed 's/"formatVersion": 1/"formatVersion": 99/' "$work/p.json" > "$work/bad.json"
+sed -E 's/"formatVersion": [0-9]+/"formatVersion": 99/' "$work/p.json" > "$work/bad.json"
 bad too-new "update the game"
 echo '{"format": "racing-saves", "formatVersion": 1}' > "$work/bad.json"
 bad foreign "not this game's progress"

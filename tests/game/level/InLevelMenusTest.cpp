@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 
+#include <functional>
 #include <limits>
 
 #include "game/level/SuccessBanner.h"
@@ -126,6 +127,65 @@ TEST_F(InLevelMenus, EscapeAndFocusLossPauseAndEscapeClosesThePanel) {
     EXPECT_TRUE(shown("PopupCanvas/Pause"));
     EXPECT_FALSE(gm().timerStart);
     os.setFocus(true);
+}
+
+TEST_F(InLevelMenus, BackFromTheBackgroundOrAnAdTheRunIsCountedInWithTheCarHeld) {
+    using platform::ads::AppState;
+    const struct Away {
+        const char* what;
+        std::function<void()> leave, back;
+    } ways[] = {
+        {"the background", [this] { sdk->notifyAppState(AppState::Background); },
+         [this] { sdk->notifyAppState(AppState::Foreground); }},
+        {"an interstitial",
+         [this] {
+             sdk->settings().viewer = platform::ads::ViewerMode::Manual;
+             AdManagement::instance->ShowInterstitial();
+         },
+         [this] {
+             runtime.find("AdOverlay/Interstitial/Close")
+                 ->getComponent<platform::ui::Button>()
+                 ->click();
+         }},
+    };
+    for (const Away& way : ways) {
+        SCOPED_TRACE(way.what);
+        startDriving();
+        seconds(1);  // every ad loaded
+        way.leave();
+        seconds(0.1);
+        ASSERT_FALSE(gm().timerStart);
+        EXPECT_FALSE(shown("PopupCanvas/Pause")) << "no pause panel to dismiss on the way back";
+        const float left = gm().timer;
+        seconds(5);
+        way.back();
+        seconds(0.1);
+        EXPECT_TRUE(shown("PopupCanvas/Instruction")) << "the 3-2-1 count";
+        seconds(1.5);
+        EXPECT_TRUE(kinematic(car())) << "held through the count";
+        EXPECT_FALSE(gm().timerStart);
+        EXPECT_FLOAT_EQ(gm().timer, left) << "the clock stands still while away and counting";
+        seconds(1.5);
+        EXPECT_FALSE(shown("PopupCanvas/Instruction"));
+        EXPECT_FALSE(kinematic(car()));
+        EXPECT_TRUE(gm().timerStart);
+        EXPECT_TRUE(shown("DrivingControls"));
+        EXPECT_LT(gm().timer, left) << "and runs again";
+    }
+}
+
+TEST_F(InLevelMenus, APausedRunStaysPausedThroughTheBackgroundAndResumesAtOnce) {
+    startDriving();
+    gm().PauseMenu();
+    sdk->notifyAppState(platform::ads::AppState::Background);
+    seconds(1);
+    sdk->notifyAppState(platform::ads::AppState::Foreground);
+    seconds(0.5);
+    EXPECT_TRUE(shown("PopupCanvas/Pause"));
+    EXPECT_FALSE(shown("PopupCanvas/Instruction"));
+    gm().Resume();
+    EXPECT_TRUE(gm().timerStart);
+    EXPECT_FALSE(kinematic(car()));
 }
 
 TEST_F(InLevelMenus, SettingsCloseTheirPanelLaterAndDriveOn) {

@@ -71,6 +71,9 @@ const std::vector<Row>& table() {
         {kEveryThingsVideo, "EveryThingsVideo"},
         {kTotalModesVideo, "TotalModesVideo"},
         {kIntroSeen, "IntroSeen"},
+        {kKeyBindings, "KeyBindings"},
+        {kStickDeadZone, "StickDeadZone"},
+        {kStickSensitivity, "StickSensitivity"},
     };
     return rows;
 }
