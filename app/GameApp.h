@@ -53,6 +53,9 @@ struct Options {
     // timed; the figures go to standard output and as JSON to benchmarkJson.
     std::optional<std::pair<int, int>> benchmark;
     std::optional<std::filesystem::path> benchmarkJson;  // else benchmark.json in the data folder
+    // --render-scale: the 3D scene's share of the frame's width and height; none follows the
+    // frame times on a software rasteriser.
+    std::optional<float> renderScale;
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
     bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/Renderer.h"
@@ -35,6 +36,14 @@ public:
     RenderStats lastFrame() const override;
     void setBackground(Color colour) override;
     void setGroundProbe(GroundProbe probe) override;
+    void frameTook(float ms) override;
+    void drawNextInFull() override;
+    // The 3D scene's size as a share of the frame's width and height: a fixed one in
+    // [RenderScale's lowest, 1], or none to follow the frame times (RenderScale), which only a
+    // software rasteriser does; a graphics card draws in full. The interface is always drawn
+    // at the frame's size.
+    void setSceneScale(std::optional<float> fixed);
+    float sceneScale() const;  // the scale the next frame is drawn at
     // What the driver calls itself (GL_RENDERER), for logs and reports.
     std::string driverName() const;
     // What is kept on the GPU between frames: sprites read (missing ones included) and meshes
