@@ -716,7 +716,11 @@ void GlRenderer::setGroundProbe(GroundProbe probe) {
 void GlRenderer::frameTook(float ms) {
     Impl& d = *impl_;
     // A frame drawn in part says nothing of what a whole one costs.
-    if (d.software && !d.fixedScale && !d.drewPart) d.scaleControl.frameTook(ms);
+    if (!d.software || d.fixedScale || d.drewPart) return;
+    const float before = d.scaleControl.scale();
+    if (const float now = d.scaleControl.frameTook(ms); now != before)
+        Log::info("renderer: the scene is drawn at " + std::to_string(std::lround(now * 100)) +
+                  "% of the frame's width and height");
 }
 
 void GlRenderer::drawNextInFull() {
