@@ -15,8 +15,9 @@ namespace platform::render::gl {
 // createGameWindow) and draws each frame (sky, lit and fogged meshes, shadow blobs, effects,
 // then the interface) straight into the window's back buffer, or, when the frame is not the
 // window's size (tests, screenshots of other sizes), into a framebuffer of its own that it
-// copies to the window. The app calls SDL_GL_SwapWindow after draw(); screenshot() reads the
-// frame drawn last, so it comes before the swap.
+// copies to the window. While frames take too long (frameTook) the scene goes into a smaller
+// framebuffer stretched over the frame, under the interface. The app calls SDL_GL_SwapWindow
+// after draw(); screenshot() reads the frame drawn last, so it comes before the swap.
 //
 // Snow light, snow fog and falling snow are chosen by an active Weather of the snow kind;
 // otherwise the light is desert haze.
