@@ -120,6 +120,27 @@ void main() {
 }
 )";
 
+// The smaller scene drawn over the whole frame as two triangles: the software rasteriser
+// copies an axis-aligned textured rectangle on a fast path that a framebuffer blit misses.
+const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    const vec2 corners[6] = vec2[](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1),
+                                   vec2(0, 1));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 out vec4 fragColor;
@@ -195,20 +216,38 @@ float maxScale(const glm::mat4& m) {
 struct OwnFramebuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     glm::ivec2 size{0};
+    bool sampled = false;  // the colour is a texture, to be drawn from
 
-    void ensure(glm::ivec2 pixels) {
-        if (pixels == size && fbo) return;
+    void ensure(glm::ivec2 pixels, bool asTexture = false) {
+        if (pixels == size && fbo && sampled == asTexture) return;
+        if (fbo && sampled != asTexture) release();
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &colour);
+            if (asTexture)
+                glGenTextures(1, &colour);
+            else
+                glGenRenderbuffers(1, &colour);
             glGenRenderbuffers(1, &depth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+        sampled = asTexture;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (sampled) {
+            glBindTexture(GL_TEXTURE_2D, colour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.x, pixels.y, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        } else {
+            glBindRenderbuffer(GL_RENDERBUFFER, colour);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      colour);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.x, pixels.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::error("renderer: the " + std::to_string(pixels.x) + "x" +
@@ -218,9 +257,13 @@ struct OwnFramebuffer {
     void release() {
         if (!fbo) return;
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
+        if (sampled)
+            glDeleteTextures(1, &colour);
+        else
+            glDeleteRenderbuffers(1, &colour);
         glDeleteRenderbuffers(1, &depth);
         fbo = 0;
+        size = glm::ivec2(0);
     }
 };
 
@@ -251,7 +294,7 @@ struct GlRenderer::Impl {
     std::string driver;
     glm::vec3 background = kDesert.horizon;  // behind frames without a camera
     MaterialLibrary materials;
-    GlProgram lit, sky;
+    GlProgram lit, sky, stretch;
     GLuint skyVao = 0;
     std::array<GLuint, 7> textures{};
     // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
@@ -366,7 +409,9 @@ bool GlRenderer::Impl::init() {
     const bool hidden = SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN;
     const bool offscreen = video && std::string(video) == "offscreen";
     windowTakesFrames = depthBits >= 16 && (!hidden || offscreen);
-    if (!lit.build("lit", kLitVertex, kLitFragment) || !sky.build("sky", kSkyVertex, kSkyFragment))
+    if (!lit.build("lit", kLitVertex, kLitFragment) ||
+        !sky.build("sky", kSkyVertex, kSkyFragment) ||
+        !stretch.build("stretch", kStretchVertex, kStretchFragment))
         return false;
     glGenVertexArrays(1, &skyVao);
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
@@ -490,16 +535,20 @@ void GlRenderer::Impl::drawSceneStretched(Runtime& runtime, glm::ivec2 pixels, g
                                           OwnFramebuffer& into, GLuint target, bool scissored) {
     // The scissor box counts the frame's pixels, not the smaller scene's: drawn whole there.
     glDisable(GL_SCISSOR_TEST);
-    into.ensure(reduced);
+    into.ensure(reduced, true);
     glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
     drawScene(runtime, reduced);
-    if (scissored) glEnable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, into.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, reduced.x, reduced.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glViewport(0, 0, pixels.x, pixels.y);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, pixels.x, pixels.y);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    stretch.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, into.colour);
+    glUniform1i(stretch.uniform("uTex"), 0);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 float GlRenderer::Impl::nextScale() const {
