@@ -10,6 +10,7 @@
 #include "MusicOn.h"
 #include "ProgressCarry.h"
 #include "RateUs.h"
+#include "GhostToggle.h"
 #include "SettingMusic.h"
 #include "SoudCheck.h"
 #include "SwatchDrop.h"
@@ -32,6 +33,7 @@ void registerMenuComponents() {
     r.add<EnviormentTexture>("EnviormentTexture");
     r.add<RateUs>("RateUs");
     r.add<SettingMusic>("SettingMusic");
+    r.add<GhostToggle>("GhostToggle");
     r.add<ProgressCarry>("ProgressCarry");
     r.add<MusicOn>("MusicOn");
     r.add<SoudCheck>("SoudCheck");
