@@ -71,15 +71,6 @@ void RunWriter::text(const std::string& s) {
     bytes_.insert(bytes_.end(), s.begin(), s.end());
 }
 
-void RunWriter::varint(int64_t v) {
-    auto z = (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);  // zigzag
-    while (z >= 0x80) {
-        bytes_.push_back(static_cast<uint8_t>(z | 0x80));
-        z >>= 7;
-    }
-    bytes_.push_back(static_cast<uint8_t>(z));
-}
-
 std::vector<uint8_t> RunWriter::sealed() && {
     put(fnv(kFnvBasis, bytes_.data(), bytes_.size()));
     return std::move(bytes_);
@@ -127,20 +118,6 @@ bool RunReader::text(std::string& s) {
     s.assign(reinterpret_cast<const char*>(bytes_->data() + pos_), n);
     pos_ += n;
     return true;
-}
-
-bool RunReader::varint(int64_t& v) {
-    uint64_t z = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-        uint8_t b = 0;
-        if (!get(b)) return false;
-        z |= static_cast<uint64_t>(b & 0x7f) << shift;
-        if (!(b & 0x80)) {
-            v = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string saveRunFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {

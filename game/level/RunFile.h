@@ -41,8 +41,6 @@ public:
         bytes_.insert(bytes_.end(), b, b + sizeof b);
     }
     void text(const std::string& s);
-    // A whole number in 7-bit groups, small magnitudes of either sign in one byte.
-    void varint(int64_t v);
     // The bytes with the checksum after them.
     std::vector<uint8_t> sealed() &&;
 
@@ -65,7 +63,6 @@ public:
         return true;
     }
     bool text(std::string& s);
-    bool varint(int64_t& v);
     bool done() const { return pos_ == end_; }
     size_t left() const { return end_ - pos_; }
 
