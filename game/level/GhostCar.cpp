@@ -37,7 +37,8 @@ GhostPose poseOf(const platform::SceneObject& car) {
             local.position = back * (world.position - pose.position);
             local.rotation = back * world.rotation;
         } else {
-            local.position = WheelPoses::resting(wheels ? wheels->chassis : glm::vec3(1.8f, 1, 4), w);
+            local.position =
+                WheelPoses::resting(wheels ? wheels->chassis : glm::vec3(1.8f, 1, 4), w);
         }
     }
     return pose;
@@ -64,7 +65,10 @@ float shownTenths(float split) {
 std::string GhostCar::splitWords(float split) {
     const float shown = shownTenths(split);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%.1f s", shown < 0 ? "-" : shown > 0 ? "+" : "",
+    std::snprintf(buf, sizeof buf, "%s%.1f s",
+                  shown < 0   ? "-"
+                  : shown > 0 ? "+"
+                              : "",
                   static_cast<double>(std::fabs(shown)));
     return buf;
 }
@@ -135,8 +139,7 @@ void GhostCar::record() {
 void GhostCar::finishWon() {
     run_.finishStep = GhostRecorder::stepAt(seconds_);
     run_.poses = recorder_.take();
-    const std::optional<float> before =
-        best_ ? std::optional<float>(best_->time()) : std::nullopt;
+    const std::optional<float> before = best_ ? std::optional<float>(best_->time()) : std::nullopt;
     for (auto& t : bestTexts)
         if (t) t->setText(resultWords(run_.time(), before));
     if (before && run_.finishStep >= best_->finishStep) return;

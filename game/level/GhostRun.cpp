@@ -229,8 +229,7 @@ std::string GhostRun::save(const std::filesystem::path& file) const {
 }
 
 std::optional<GhostRun> GhostRun::load(const std::filesystem::path& file, std::string& why) {
-    std::optional<std::vector<uint8_t>> bytes =
-        loadRunFile(file, kMaxFileBytes, "ghost run", why);
+    std::optional<std::vector<uint8_t>> bytes = loadRunFile(file, kMaxFileBytes, "ghost run", why);
     return bytes ? decode(*bytes, why) : std::nullopt;
 }
 

@@ -76,9 +76,8 @@ std::vector<uint8_t> RunWriter::sealed() && {
     return std::move(bytes_);
 }
 
-std::optional<RunReader> RunReader::open(const std::vector<uint8_t>& bytes,
-                                         const char (&magic)[8], const char* kind,
-                                         uint16_t formatVersion, RunIdentity& id,
+std::optional<RunReader> RunReader::open(const std::vector<uint8_t>& bytes, const char (&magic)[8],
+                                         const char* kind, uint16_t formatVersion, RunIdentity& id,
                                          std::string& why) {
     if (bytes.size() < sizeof magic + sizeof(uint64_t) ||
         std::memcmp(bytes.data(), magic, sizeof magic) != 0) {
