@@ -152,7 +152,7 @@ void GhostCar::finishWon() {
 void GhostCar::show() {
     auto* renderer = object().getComponent<platform::render::MeshRenderer>();
     auto* wheels = object().getComponent<WheelPoses>();
-    const bool shown = best_ && renderer && wheels && state::read(state::kGhostShown) != 0 &&
+    const bool shown = best_ && renderer && wheels && state::read(state::kGhostHidden) != 1 &&
                        seconds_ <= best_->time();
     if (renderer && renderer->enabled() != shown) renderer->setEnabled(shown);
     if (!shown) return;

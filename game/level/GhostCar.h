@@ -16,7 +16,7 @@ namespace game {
 // WheelPoses beside this, nothing of the physics) that drives the best run's recorded poses
 // beside the player, the split against the best at each checkpoint, and the new best or the
 // gap to it on the win panels. It records the run it watches and keeps it when it is won
-// faster than the best; "GhostShown" at 0 hides the car.
+// faster than the best; "GhostHidden" at 1 hides the car.
 class GhostCar : public platform::Component {
 public:
     static inline GhostCar* Instance = nullptr;

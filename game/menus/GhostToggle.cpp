@@ -11,12 +11,12 @@ void GhostToggle::describe(platform::Schema<GhostToggle>&) {}
 void GhostToggle::onCreate() {
     if (auto* toggle = object().getComponent<platform::ui::Toggle>())
         toggle->addValueChangedListener(
-            [](bool on) { state::write(state::kGhostShown, on ? 1 : 0); });
+            [](bool on) { state::write(state::kGhostHidden, on ? 0 : 1); });
 }
 
 void GhostToggle::onEnable() {
     if (auto* toggle = object().getComponent<platform::ui::Toggle>())
-        toggle->setIsOnWithoutNotify(state::read(state::kGhostShown) != 0);
+        toggle->setIsOnWithoutNotify(state::read(state::kGhostHidden) != 1);
 }
 
 }  // namespace game

@@ -5,8 +5,8 @@
 
 namespace game {
 
-// The settings panels' ghost switch, on the Toggle's own object: it shows "GhostShown" and
-// stores each flip at once, so the ghost of a level under the pause panel follows it.
+// The settings panels' ghost switch, on the Toggle's own object: it shows "GhostHidden" (on: shown)
+// and stores each flip at once, so the ghost of a level under the pause panel follows it.
 class GhostToggle : public platform::Component {
 public:
     static void describe(platform::Schema<GhostToggle>& s);

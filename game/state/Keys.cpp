@@ -79,7 +79,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kKeyBindings),
     named(kStickDeadZone),
     named(kStickSensitivity),
-    named(kGhostShown),
+    named(kGhostHidden),
 };
 
 }  // namespace

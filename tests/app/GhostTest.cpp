@@ -322,13 +322,13 @@ TEST(Ghost, TheSettingHidesItAndIsStored) {
     for (int f = 0; f < 60; ++f) game->step();
     ASSERT_EQ(game->click(*rt.find("PopupCanvas/Settings/Ghost")), "");
     game->step();
-    EXPECT_EQ(game->storeGet("GhostShown"), "0");
+    EXPECT_EQ(game->storeGet("GhostHidden"), "1");
     EXPECT_FALSE(ghostDrawn());
     EXPECT_FALSE(inFrame(*game));
 
     ASSERT_EQ(game->click(*rt.find("PopupCanvas/Settings/Ghost")), "");
     game->step();
-    EXPECT_EQ(game->storeGet("GhostShown"), "1");
+    EXPECT_EQ(game->storeGet("GhostHidden"), "0");
     EXPECT_TRUE(ghostDrawn());
 }
 

@@ -74,7 +74,7 @@ const std::vector<Row>& table() {
         {kKeyBindings, "KeyBindings"},
         {kStickDeadZone, "StickDeadZone"},
         {kStickSensitivity, "StickSensitivity"},
-        {kGhostShown, "GhostShown"},
+        {kGhostHidden, "GhostHidden"},
     };
     return rows;
 }
