@@ -127,10 +127,11 @@ void GhostCar::record() {
         recorder_.sample(0, poseOf(*gm->LevelCar));
         return;
     }
-    if (finished_) return;
-    // The clock's own time: it stands still while paused and while a held run counts back in.
-    if (gm->timerStart || outcome != LevelOutcome::Running)
+    // The clock's own time: it stands still while paused and while a held run counts back in,
+    // and runs on after a respawn, which the ghost drives on through but which makes no best.
+    if (gm->timerStart || (!finished_ && outcome != LevelOutcome::Running))
         seconds_ += platform::Runtime::current().time().deltaTime();
+    if (finished_) return;
     recorder_.sample(seconds_, poseOf(*gm->LevelCar));
     if (outcome == LevelOutcome::Won) finishWon();
     if (outcome != LevelOutcome::Running) finished_ = true;

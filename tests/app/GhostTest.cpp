@@ -199,6 +199,56 @@ TEST(Ghost, ASlowerWinKeepsTheBestAndTheGhostDrivesItsPoses) {
     EXPECT_TRUE(wheels.has_value());
 }
 
+// A window's frame may run several fixed steps: the ones between are filled in a straight line,
+// so the poses stay one a step.
+TEST(Ghost, AFrameOfSeveralStepsFillsTheStepsBetween) {
+    game::GhostRecorder recorder;
+    game::GhostPose a, b;
+    b.position = {3.0f, 0.0f, -6.0f};
+    recorder.sample(0, a);
+    recorder.sample(3 * GhostRun::kStep, b);
+    recorder.sample(3.5 * GhostRun::kStep, b);  // no new step
+    ASSERT_EQ(recorder.poses().size(), 4u);
+    EXPECT_NEAR(recorder.poses()[1].position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(recorder.poses()[2].position.z, -4.0f, 1e-4f);
+    EXPECT_EQ(recorder.poses()[3].position, b.position);
+}
+
+// Quantised and predicted, a run with a fast wheel and a car turning right round comes back
+// within a millimetre and a thousandth of a radian of every pose.
+TEST(Ghost, ARecordingComesBackWithinItsSteps) {
+    GhostRun run;
+    run.gameVersion = game::gameVersion();
+    for (int i = 0; i < 600; ++i) {
+        game::GhostPose p;
+        const float t = static_cast<float>(i) * GhostRun::kStep;
+        p.position = {40.0f * std::sin(t * 0.5f), 2.0f + 0.3f * std::sin(t * 7.0f), 30.0f * t};
+        p.rotation = glm::angleAxis(t * 1.3f, glm::vec3(0, 1, 0));
+        for (size_t w = 0; w < p.wheels.size(); ++w) {
+            p.wheels[w].position = {w % 2 ? 0.8f : -0.8f, -0.5f + 0.05f * std::sin(t * 11.0f),
+                                    1.3f};
+            p.wheels[w].rotation = glm::angleAxis(0.4f * std::sin(t), glm::vec3(0, 1, 0)) *
+                                   glm::angleAxis(t * 70.0f, glm::vec3(1, 0, 0));
+        }
+        run.poses.push_back(p);
+    }
+    run.finishStep = 599;
+    const GhostRun back = decoded(run.encode());
+    ASSERT_EQ(back.poses.size(), run.poses.size());
+    auto turnBetween = [](glm::quat a, glm::quat b) {
+        return 2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b))));
+    };
+    for (size_t i = 0; i < run.poses.size(); ++i) {
+        const auto &was = run.poses[i], &is = back.poses[i];
+        ASSERT_LT(glm::length(is.position - was.position), 0.001f) << i;
+        ASSERT_LT(turnBetween(is.rotation, was.rotation), 0.001f) << i;
+        for (size_t w = 0; w < was.wheels.size(); ++w) {
+            ASSERT_LT(glm::length(is.wheels[w].position - was.wheels[w].position), 0.001f) << i;
+            ASSERT_LT(turnBetween(is.wheels[w].rotation, was.wheels[w].rotation), 0.002f) << i;
+        }
+    }
+}
+
 struct Split {
     const char* name;
     float seconds;
