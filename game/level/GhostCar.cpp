@@ -153,8 +153,9 @@ void GhostCar::finishWon() {
 void GhostCar::show() {
     auto* renderer = object().getComponent<platform::render::MeshRenderer>();
     auto* wheels = object().getComponent<WheelPoses>();
-    const bool shown = best_ && renderer && wheels && state::read(state::kGhostHidden) != 1 &&
-                       seconds_ <= best_->time();
+    // From the run's start, not over the car that waits out the countdown, to the best's finish.
+    const bool shown = started_ && best_ && renderer && wheels &&
+                       state::read(state::kGhostHidden) != 1 && seconds_ <= best_->time();
     if (renderer && renderer->enabled() != shown) renderer->setEnabled(shown);
     if (!shown) return;
     const GhostPose pose = best_->at(static_cast<float>(seconds_));
