@@ -17,6 +17,7 @@
 #include "game/level/Checkpoint.h"
 #include "game/level/FlipRescue.h"
 #include "game/level/GameManager.h"
+#include "game/level/GhostCar.h"
 #include "game/level/Ground.h"
 #include "game/level/JobDon.h"
 #include "game/level/LevelFail.h"
@@ -126,6 +127,7 @@ void registerComponents() {
     r.add<Checkpoint>("Checkpoint");
     r.add<CarTriger>("CarTriger");
     r.add<FlipRescue>("FlipRescue");
+    r.add<GhostCar>("GhostCar");
     r.add<Ground>("Ground");
     r.add<coinhit>("coinhit");
     r.add<Rotator>("Rotator");

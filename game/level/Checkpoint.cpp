@@ -1,6 +1,7 @@
 #include "Checkpoint.h"
 
 #include "GameManager.h"
+#include "GhostCar.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -16,6 +17,7 @@ void Checkpoint::describe(platform::Schema<Checkpoint>& s) {
 void Checkpoint::onTriggerEnter(platform::Collider& other) {
     if (passed_ || !other.object().compareTag("Player")) return;
     passed_ = true;
+    if (GhostCar::Instance) GhostCar::Instance->checkpointPassed();
     for (auto& o : EnableObjects) setShown(o, true);
     for (auto& o : DisableObject) setShown(o, false);
     auto next = nextCheckpoint;  // read before our own object goes

@@ -16,10 +16,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 
-#ifndef DUNECREST_VERSION
-#define DUNECREST_VERSION "unknown"
-#endif
-
 namespace game {
 
 namespace {
@@ -27,54 +23,6 @@ namespace {
 constexpr char kMagic[8] = {'D', 'C', 'R', 'E', 'P', 'L', 'A', 'Y'};
 constexpr uint8_t kNewTime = 0x80;  // a record's tag: a new frame time follows
 constexpr uint8_t kRunMask = 0x7f;  // and how many frames after the first repeat it
-constexpr uint64_t kFnvBasis = 1469598103934665603ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
-uint64_t fnv(uint64_t h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * kFnvPrime;
-    return h;
-}
-
-class Writer {
-public:
-    std::vector<uint8_t> bytes;
-    template <class T>
-    void put(T v) {
-        uint8_t b[sizeof(T)];
-        std::memcpy(b, &v, sizeof v);  // the machines we ship on are little-endian
-        bytes.insert(bytes.end(), b, b + sizeof b);
-    }
-    void text(const std::string& s) {
-        put(static_cast<uint16_t>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-    }
-};
-
-class Reader {
-public:
-    Reader(const std::vector<uint8_t>& b, size_t end) : bytes_(b), end_(end) {}
-    template <class T>
-    bool get(T& v) {
-        if (end_ - pos_ < sizeof(T)) return false;
-        std::memcpy(&v, bytes_.data() + pos_, sizeof v);
-        pos_ += sizeof v;
-        return true;
-    }
-    bool text(std::string& s) {
-        uint16_t n = 0;
-        if (!get(n) || end_ - pos_ < n) return false;
-        s.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-        pos_ += n;
-        return true;
-    }
-    bool done() const { return pos_ == end_; }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t end_;
-    size_t pos_ = sizeof kMagic;
-};
 
 int8_t toAxis(float v) {
     return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
@@ -128,25 +76,10 @@ platform::vehicle::CarController* levelCar() {
                               : nullptr;
 }
 
-std::string zoneName(int mode, int level) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm || mode < 0 || level < 0 || mode >= static_cast<int>(gm->LevelModes.size())) return {};
-    const auto& zones = gm->LevelModes[static_cast<size_t>(mode)].LevelZones;
-    if (level >= static_cast<int>(zones.size()) || !zones[static_cast<size_t>(level)]) return {};
-    return zones[static_cast<size_t>(level)]->name();
-}
-
 }  // namespace
 
 std::vector<uint8_t> Replay::encode() const {
-    Writer w;
-    w.bytes.assign(std::begin(kMagic), std::end(kMagic));
-    w.put(kFormatVersion);
-    w.text(gameVersion);
-    w.put(static_cast<uint8_t>(mode));
-    w.put(static_cast<uint16_t>(level));
-    w.put(static_cast<uint8_t>(vehicle));
-    w.text(zone);
+    RunWriter w(kMagic, kFormatVersion, *this);
     w.put(static_cast<uint16_t>(kHashEvery));
     w.put(static_cast<uint32_t>(frames.size()));
     // Runs of frames with the same inputs share a record; the time is written when it changes,
@@ -168,36 +101,19 @@ std::vector<uint8_t> Replay::encode() const {
     for (uint64_t h : hashes) w.put(h);
     w.put(finalHash);
     w.put(static_cast<uint8_t>(outcome));
-    w.put(fnv(kFnvBasis, w.bytes.data(), w.bytes.size()));
-    return w.bytes;
+    return std::move(w).sealed();
 }
 
 std::optional<Replay> Replay::decode(const std::vector<uint8_t>& bytes, std::string& why) {
-    if (bytes.size() < sizeof kMagic + sizeof(uint64_t) ||
-        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        why = "it is not a replay";
-        return std::nullopt;
-    }
-    const size_t body = bytes.size() - sizeof(uint64_t);
-    uint64_t sum = 0;
-    std::memcpy(&sum, bytes.data() + body, sizeof sum);
-    if (sum != fnv(kFnvBasis, bytes.data(), body)) {
-        why = "it is damaged (its checksum does not match)";
-        return std::nullopt;
-    }
-    Reader r(bytes, body);
-    uint16_t format = 0;
-    if (!r.get(format) || format != kFormatVersion) {
-        why = "it has format " + std::to_string(format) + ", this game reads format " +
-              std::to_string(kFormatVersion);
-        return std::nullopt;
-    }
     Replay out;
-    uint8_t mode = 0, vehicle = 0, outcome = 0;
-    uint16_t level = 0, every = 0;
+    std::optional<RunReader> reader =
+        RunReader::open(bytes, kMagic, "replay", kFormatVersion, out, why);
+    if (!reader) return std::nullopt;
+    RunReader& r = *reader;
+    uint8_t outcome = 0;
+    uint16_t every = 0;
     uint32_t frameCount = 0, hashCount = 0;
-    bool ok = r.text(out.gameVersion) && r.get(mode) && r.get(level) && r.get(vehicle) &&
-              r.text(out.zone) && r.get(every) && r.get(frameCount);
+    bool ok = r.get(every) && r.get(frameCount);
     if (ok && frameCount > kMaxFrames) {
         why = "it claims " + std::to_string(frameCount) + " frames, more than any level's run";
         return std::nullopt;
@@ -225,47 +141,17 @@ std::optional<Replay> Replay::decode(const std::vector<uint8_t>& bytes, std::str
         why = "its records do not add up";
         return std::nullopt;
     }
-    out.mode = mode;
-    out.level = level;
-    out.vehicle = vehicle;
     out.outcome = static_cast<Outcome>(outcome);
     return out;
 }
 
 std::string Replay::save(const std::filesystem::path& file) const {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // Written aside and moved over, so a cut-off write never leaves half a replay.
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        const std::vector<uint8_t> bytes = encode();
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return part.string() + " could not be written";
-    }
-    std::filesystem::rename(part, file, ec);
-    return ec ? file.string() + " could not be written: " + ec.message() : "";
+    return saveRunFile(file, encode());
 }
 
 std::optional<Replay> Replay::load(const std::filesystem::path& file, std::string& why) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        why = "it cannot be read";
-        return std::nullopt;
-    }
-    if (size > kMaxFileBytes) {
-        why = "it is " + std::to_string(size) + " bytes, more than any replay";
-        return std::nullopt;
-    }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return decode(bytes, why);
-}
-
-std::string gameVersion() {
-    return DUNECREST_VERSION;
+    std::optional<std::vector<uint8_t>> bytes = loadRunFile(file, kMaxFileBytes, "replay", why);
+    return bytes ? decode(*bytes, why) : std::nullopt;
 }
 
 uint64_t levelStateHash() {
@@ -297,12 +183,7 @@ std::filesystem::path lastRunFile(int mode, int level) {
 }
 
 ReplayRecorder::ReplayRecorder(platform::vehicle::CarController& car) : car_(car) {
-    const GameManager* gm = GameManager::Instance;
-    replay_.gameVersion = gameVersion();
-    replay_.mode = state::read(state::kSelectedMode);
-    replay_.level = gm ? gm->currentLevel() : 0;
-    replay_.vehicle = state::read(state::kCarId);
-    replay_.zone = zoneName(replay_.mode, replay_.level);
+    static_cast<RunIdentity&>(replay_) = RunIdentity::ofRunningLevel();
     car.tape = this;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RunFile.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/vehicle/CarController.h"
@@ -17,7 +18,7 @@ namespace game {
 // A level run as the inputs the car drove with each frame and that frame's time: the physics
 // repeats bit for bit, so the inputs are the run. Hashes of the level's state every
 // kHashEvery frames and at the end show where a replay leaves the recorded run.
-struct Replay {
+struct Replay : RunIdentity {
     static constexpr uint16_t kFormatVersion = 1;
     static constexpr int kHashEvery = 60;
     // Far beyond any level's clock: a file that claims more is refused before it is expanded.
@@ -32,9 +33,6 @@ struct Replay {
     };
     enum class Outcome : uint8_t { Running, Won, Failed };
 
-    std::string gameVersion;
-    int mode = 0, level = 0, vehicle = 0;
-    std::string zone;  // the name of the level's zone, which a level edit may rename
     std::vector<Frame> frames;
     std::vector<uint64_t> hashes;  // after frames kHashEvery, 2·kHashEvery, ...
     uint64_t finalHash = 0;
@@ -47,9 +45,6 @@ struct Replay {
     std::string save(const std::filesystem::path& file) const;  // "" when written
     static std::optional<Replay> load(const std::filesystem::path& file, std::string& why);
 };
-
-// This build's version, which a replay must match to be played.
-std::string gameVersion();
 
 // The running level's state that a replay must reproduce: the vehicle's pose and velocities,
 // the clock, the reward and the coins picked, bit for bit.

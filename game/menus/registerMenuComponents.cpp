@@ -4,6 +4,7 @@
 #include "CLManager.h"
 #include "DailyReward.h"
 #include "EnviormentTexture.h"
+#include "GhostToggle.h"
 #include "InAppCamera.h"
 #include "InAppPurchase.h"
 #include "MainMenu.h"
@@ -32,6 +33,7 @@ void registerMenuComponents() {
     r.add<EnviormentTexture>("EnviormentTexture");
     r.add<RateUs>("RateUs");
     r.add<SettingMusic>("SettingMusic");
+    r.add<GhostToggle>("GhostToggle");
     r.add<ProgressCarry>("ProgressCarry");
     r.add<MusicOn>("MusicOn");
     r.add<SoudCheck>("SoudCheck");

@@ -79,6 +79,7 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kKeyBindings),
     named(kStickDeadZone),
     named(kStickSensitivity),
+    named(kGhostHidden),
 };
 
 }  // namespace

@@ -55,6 +55,8 @@ inline constexpr IntKey kControls{"Controls"};  // 0 wheel, 1 left/right buttons
 inline constexpr StringKey kSoundOn{"SoundOn"};
 inline constexpr StringKey kMusicOn{"MusicOn"};
 inline constexpr IntKey kSounds{"sounds"};
+// Ours: 1 hides the ghost of a level's best run, which drives beside the player by default.
+inline constexpr IntKey kGhostHidden{"GhostHidden"};
 
 // Modes and levels. Keys ending in _M1 belong to mode 0, _M2 to mode 1.
 inline constexpr IntKey kSelectedMode{"selected_Mode"};

@@ -74,6 +74,7 @@ const std::vector<Row>& table() {
         {kKeyBindings, "KeyBindings"},
         {kStickDeadZone, "StickDeadZone"},
         {kStickSensitivity, "StickSensitivity"},
+        {kGhostHidden, "GhostHidden"},
     };
     return rows;
 }
