@@ -191,7 +191,7 @@ void SoakBot::sceneStarted() {
         if (g.loads <= kSettleLoads) g.settled = g.max;
     };
     count(survivors_[name], rt.persistentScene().rootCount());
-    count(components_[name], rt.liveComponentCount() - playedZoneComponents());
+    count(components_[name], rt.liveComponentCount() - playedZoneComponents() - adOverlayParts());
     // What a scene starts with is set by the scene: what piles up from one load to the next
     // (a survivor made twice, a panel never destroyed) leaks for as long as the game runs.
     const Growth& kept = survivors_[name];
@@ -204,6 +204,35 @@ void SoakBot::sceneStarted() {
         fail(name + " starts with " + std::to_string(parts.last) + " live components, at most " +
              std::to_string(parts.settled) + " in its first " + std::to_string(kSettleLoads) +
              " loads");
+}
+
+// The ad overlay is kept across loads and holds a panel for each banner slot from the first
+// time that banner loads (which waits on consent, not on loads), and the one full-screen panel
+// up. It is left out of the scenes' counts and held to those bounds instead.
+size_t SoakBot::adOverlayParts() {
+    constexpr size_t kBannerSlots = 3;  // the menu's, the win panel's and the loading panel's
+    SceneObject* overlay = game_->runtime().persistentScene().find("AdOverlay");
+    if (!overlay || overlay->isDestroyed()) return 0;
+    size_t parts = 0, panels = 0, banners = 0;
+    overlay->visit([&](SceneObject& o) {
+        if (o.isDestroyed()) return false;
+        parts += o.componentCount();
+        return true;
+    });
+    for (size_t i = 0; i < overlay->childCount(); ++i) {
+        SceneObject& child = *overlay->child(i);
+        if (child.isDestroyed()) continue;
+        if (child.name() == "Banners")
+            for (size_t b = 0; b < child.childCount(); ++b)
+                banners += child.child(b)->isDestroyed() ? 0 : 1;
+        else
+            ++panels;
+    }
+    if (banners > kBannerSlots || panels > 1)
+        fail("the ad overlay holds " + std::to_string(banners) + " banners and " +
+             std::to_string(panels) + " full-screen panels as " +
+             game_->runtime().scenes().activeSceneName() + " starts");
+    return parts;
 }
 
 // Each level load builds only the zone it plays, and zones differ in size: the count leaves it out.

@@ -56,6 +56,7 @@ private:
     void start();
     void loadStartScene();
     size_t playedZoneComponents();
+    size_t adOverlayParts();
     void act();
     void actInLevel(const std::vector<platform::SceneObject*>& pressable);
     // The intro on foot: walk, now and then jump or sprint, and the buttons a player reads.
