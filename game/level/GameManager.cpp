@@ -363,6 +363,9 @@ void GameManager::LevelInstructions() {
 }
 
 platform::Routine GameManager::Instructions(bool resuming) {
+    // Going away again during a count back in starts a new one on return: this one then
+    // stops where it is and leaves the car to the new one.
+    const int count = resuming ? ++countsBackIn_ : 0;
     if (!resuming) co_await Seconds{1.0f};
     setShown(PopupCanvas, true);
     setShown(Instruction, true);
@@ -378,15 +381,20 @@ platform::Routine GameManager::Instructions(bool resuming) {
             if (pulse) pulse->setEnabled(true);
             co_await Seconds{0.8f};
             if (pulse) pulse->setEnabled(false);
+            if (resuming && count != countsBackIn_) co_return;
         }
     }
     co_await Seconds{0.05f};
     if (resuming) {
-        // Held throughout: a run that ended or a menu that opened meanwhile keeps the car.
+        if (count != countsBackIn_) co_return;
         setShown(Instruction, false);
-        setShown(PopupCanvas, false);
+        // Away again (an ad over the count): the return counts in anew.
+        if (away_) co_return;
         heldWhileAway_ = false;
-        if (away_ || menuOpen_ || runEnd_ != RunEnd::None) co_return;
+        // A run that ended or a menu that opened meanwhile keeps the car, and its panel on the
+        // popup canvas.
+        if (menuOpen_ || runEnd_ != RunEnd::None) co_return;
+        setShown(PopupCanvas, false);
         carStart();
         GuiOn();
         co_return;

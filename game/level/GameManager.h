@@ -209,6 +209,7 @@ private:
     unsigned stopGeneration_ = 0;  // a release cancels a freeze still waiting
     bool away_ = false;            // in the background or under a full-screen ad
     bool heldWhileAway_ = false;   // the run was driving when it went away
+    int countsBackIn_ = 0;         // the latest count back in; an older one leaves it the car
     FailReason failReason_ = FailReason::None;
 };
 

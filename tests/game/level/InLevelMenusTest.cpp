@@ -174,6 +174,59 @@ TEST_F(InLevelMenus, BackFromTheBackgroundOrAnAdTheRunIsCountedInWithTheCarHeld)
     }
 }
 
+// Away again during the count back in: the count on return is the one that drives on, and a
+// pause opened once the car drives is not hidden by an older count finishing under it.
+TEST_F(InLevelMenus, AwayAgainDuringTheCountBackInTheLastCountDrivesOnAndAPauseStaysUp) {
+    using platform::ads::AppState;
+    startDriving();
+    seconds(1);
+    sdk->notifyAppState(AppState::Background);
+    seconds(0.5);
+    sdk->notifyAppState(AppState::Foreground);
+    seconds(0.2);
+    sdk->notifyAppState(AppState::Background);
+    seconds(1);
+    sdk->notifyAppState(AppState::Foreground);
+    seconds(0.2);
+    ASSERT_TRUE(shown("PopupCanvas/Instruction"));
+    // A count takes 2.45 s: the first one's end, had it gone on, is behind, the last's ahead.
+    seconds(2.15);
+    EXPECT_TRUE(kinematic(car())) << "held until the last count is over";
+    EXPECT_TRUE(shown("PopupCanvas/Instruction"));
+    seconds(0.3);
+    ASSERT_FALSE(kinematic(car()));
+    ASSERT_TRUE(gm().timerStart);
+    gm().PauseMenu();
+    seconds(3);
+    EXPECT_TRUE(shown("PopupCanvas/Pause")) << "no count left to hide it";
+    gm().Resume();
+    EXPECT_FALSE(kinematic(car()));
+    EXPECT_TRUE(shown("DrivingControls"));
+}
+
+// A full-screen ad over the count back in (the clock runs under it) holds the car again, and
+// closing it counts in anew instead of leaving the car held for good.
+TEST_F(InLevelMenus, AnAdOverTheCountBackInCountsInAgainOnItsClose) {
+    using platform::ads::AppState;
+    startDriving();
+    seconds(1);  // every ad loaded
+    sdk->notifyAppState(AppState::Background);
+    seconds(0.5);
+    sdk->notifyAppState(AppState::Foreground);
+    seconds(0.2);
+    sdk->settings().viewer = platform::ads::ViewerMode::Manual;
+    AdManagement::instance->ShowInterstitial();
+    seconds(6);  // longer than a count, under the ad
+    runtime.find("AdOverlay/Interstitial/Close")->getComponent<platform::ui::Button>()->click();
+    seconds(0.1);
+    EXPECT_TRUE(shown("PopupCanvas/Instruction")) << "counted in anew";
+    EXPECT_TRUE(kinematic(car()));
+    seconds(3);
+    EXPECT_FALSE(shown("PopupCanvas/Instruction"));
+    EXPECT_FALSE(kinematic(car()));
+    EXPECT_TRUE(gm().timerStart);
+}
+
 TEST_F(InLevelMenus, APausedRunStaysPausedThroughTheBackgroundAndResumesAtOnce) {
     startDriving();
     gm().PauseMenu();
