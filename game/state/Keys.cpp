@@ -79,6 +79,9 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kKeyBindings),
     named(kStickDeadZone),
     named(kStickSensitivity),
+    named(kTextSize),
+    named(kReduceMotion),
+    named(kSubtitles),
 };
 
 }  // namespace
@@ -144,6 +147,17 @@ bool isSet(FlagKey key) {
 
 void set(FlagKey key) {
     PersistentStore::current().setInt(key.name, kFlagSet);
+}
+
+void setFlag(FlagKey key, bool on) {
+    PersistentStore::current().setInt(key.name, on ? kFlagSet : 0);
+}
+
+int textSizePercent() {
+    const int stored = read(kTextSize);
+    for (int size : kTextSizes)
+        if (size == stored) return size;
+    return kTextSizes[0];
 }
 
 bool isOwned(OwnershipKey key) {

@@ -23,7 +23,7 @@ public:
     static constexpr std::string_view kFormat = "dunecrest-progress";
     // Raised whenever an older game could not read a new file right (a new key included: an
     // older game would drop it unseen).
-    static constexpr int kFormatVersion = 2;
+    static constexpr int kFormatVersion = 3;
     // Exports are "dunecrest-progress-<UTC time>.json", backups before an import
     // "dunecrest-progress-backup-<UTC time>.json", both in the data folder.
     static constexpr std::string_view kFilePrefix = "dunecrest-progress-";

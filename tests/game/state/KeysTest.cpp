@@ -74,6 +74,9 @@ const std::vector<Row>& table() {
         {kKeyBindings, "KeyBindings"},
         {kStickDeadZone, "StickDeadZone"},
         {kStickSensitivity, "StickSensitivity"},
+        {kTextSize, "TextSize"},
+        {kReduceMotion, "ReduceMotion"},
+        {kSubtitles, "Subtitles"},
     };
     return rows;
 }
