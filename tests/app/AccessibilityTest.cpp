@@ -1,5 +1,5 @@
-// Captions for what is only heard, in the real game: a sound with a caption shows it for a
-// moment while the player's "Subtitles" setting is on, and nothing shows while it is off.
+// Accessibility in the real game: the stored text size is on the interface from the start, and
+// captions for what is only heard show for a moment while the "Subtitles" setting is on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Schema.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSettings.h"
 
 namespace {
 
@@ -68,6 +69,18 @@ TEST(CaptionTable, EveryCaptionedClipIsOneTheGamePlays) {
     for (const auto& [clip, caption] : table.items())
         EXPECT_TRUE(platform::audio::Audio::current().findClip({clip}, "test")) << clip;
     EXPECT_EQ(game->log().count(platform::LogLevel::Error), 0u);
+}
+
+TEST(TextSizeAtStart, TheStoredSizeIsOnTheInterfaceFromTheStartAndAStoreWriteShowsAtOnce) {
+    app::ScratchGame game("textsize", DUNECREST_DATA_DIR);
+    EXPECT_EQ(platform::ui::UiSettings::textScale(), 1.0f);
+    game->storeSet("TextSize", 125);
+    EXPECT_EQ(platform::ui::UiSettings::textScale(), 1.25f);
+    game->storeSet("TextSize", 150);
+    platform::ui::UiSettings::setTextScale(1.0f);
+    game.relaunch();
+    EXPECT_EQ(platform::ui::UiSettings::textScale(), 1.5f);
+    game->storeSet("TextSize", 100);
 }
 
 }  // namespace
