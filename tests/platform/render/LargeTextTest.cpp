@@ -1,6 +1,7 @@
 // Every text of every scene's interface laid out as the GL painter lays it out, at each text size
-// the player can choose: no text may cover another that shows with it, or spill out of the
-// panel or button behind it. Panels hidden at the start are measured as they show.
+// the player can choose, on three shapes of screen: no text may cover another that shows with it,
+// or spill out of the panel or button behind it. Panels hidden at the start are measured as they
+// show.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -122,25 +123,32 @@ protected:
 
 TEST_P(LargeTextTest, NoTextCoversAnotherOrSpillsOutOfItsPanel) {
     const float scale = static_cast<float>(GetParam()) / 100.0f;
-    platform::ui::UiSettings::setScreenSize(platform::ui::UiSettings::defaultScreenSize());
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(fs::path(DUNECREST_DATA_DIR) / "scenes"))
         if (e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     std::string issues;
-    for (const fs::path& f : files) {
-        auto loaded = platform::SceneFile::load(f);
-        ASSERT_TRUE(loaded.ok()) << loaded.report();
-        const std::string name = f.stem().string();
-        for (size_t r = 0; r < loaded.scene->rootCount(); ++r)
-            issues += issuesOf(name, *loaded.scene->root(r), scale);
-        for (const auto& [t, tree] : loaded.scene->templates())
-            issues += issuesOf(name + " template " + t, *tree, scale);
+    // A wide phone, a tablet and a wide monitor lay the canvases out differently.
+    for (const glm::vec2 screen :
+         {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2560, 1080)}) {
+        platform::ui::UiSettings::setScreenSize(screen);
+        const std::string at = " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
+                               std::to_string(static_cast<int>(screen.y));
+        for (const fs::path& f : files) {
+            auto loaded = platform::SceneFile::load(f);
+            ASSERT_TRUE(loaded.ok()) << loaded.report();
+            const std::string name = f.stem().string() + at;
+            for (size_t r = 0; r < loaded.scene->rootCount(); ++r)
+                issues += issuesOf(name, *loaded.scene->root(r), scale);
+            for (const auto& [t, tree] : loaded.scene->templates())
+                issues += issuesOf(name + " template " + t, *tree, scale);
+        }
     }
+    platform::ui::UiSettings::setScreenSize(platform::ui::UiSettings::defaultScreenSize());
     EXPECT_EQ(issues, "");
-    std::cout << grown << " of " << counted << " texts are drawn at the whole " << GetParam()
-              << " %; the others as large as their boxes allow\n";
+    std::cout << grown << " of " << counted << " texts (three screens) are drawn at the whole "
+              << GetParam() << " %; the others as large as their boxes allow\n";
     grown = counted = 0;
 }
 
