@@ -143,6 +143,7 @@ std::unique_ptr<platform::render::Renderer> GameApp::makeRenderer() {
     if (!gl->ready()) return nullptr;  // it has said why
     gl->setBackground(settings_.background);
     gl->setGroundProbe(groundProbe());
+    gl->setSceneScale(options_.renderScale);
     return gl;
 }
 
@@ -191,6 +192,9 @@ void GameApp::show() {
     }
     if (drew) {
         window_->present(background_);
+        if (renderer_)
+            renderer_->frameTook(
+                std::chrono::duration<float, std::milli>(window_->presentedAt() - now).count());
         lastDrawn_ = now;
         repaint_ = false;
         ++drawnFrames_;
@@ -335,6 +339,7 @@ std::string GameApp::screenshot(const std::string& file) {
         renderer_ = makeRenderer();
     }
     if (!renderer_) return "no screenshot: the renderer could not start on this window";
+    renderer_->drawNextInFull();
     renderer_->draw(runtime_, window_->drawableSize());
     repaint_ = true;  // drawn but not shown: the next frame shows it whether or not it changes
     return renderer_->screenshot(file);

@@ -58,6 +58,9 @@ struct Options {
     // --replay FILE: plays a recorded run of a level, in real time in the window, as fast as it
     // can headless, and says whether it ended as recorded.
     std::optional<std::filesystem::path> replay;
+    // --render-scale: the 3D scene's share of the frame's width and height; none follows the
+    // frame times on a software rasteriser.
+    std::optional<float> renderScale;
     // How the store opens its file; tests go through a fault VFS.
     platform::store::SqliteStore::Options store;
     bool echoLog = true;  // log lines also go to stderr (a soak reads them from log() instead)

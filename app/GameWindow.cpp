@@ -130,6 +130,7 @@ void GameWindow::toggleFullscreen() {
 
 void GameWindow::present(bool slow) {
     SDL_GL_SwapWindow(window_);
+    presentedAt_ = std::chrono::steady_clock::now();
     pace(slow);
 }
 

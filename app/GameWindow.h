@@ -37,6 +37,8 @@ public:
     // out the rest of the display's frame so an idle menu never spins a core; `slow` (the game
     // in the background) caps the rate lower still.
     void present(bool slow = false);
+    // When the last present() had handed its frame over, before any wait for the next slot.
+    std::chrono::steady_clock::time_point presentedAt() const { return presentedAt_; }
     // Keeps the window's frame as it is and waits out a frame at the same rate.
     void skipFrame(bool slow = false);
     // Uncapped, a frame is shown as soon as it is drawn: no vsync, no sleep (benchmarks).
@@ -62,6 +64,7 @@ private:
     bool capped_ = true;
     int refreshHz_ = 60;
     std::chrono::steady_clock::time_point lastPresent_{};
+    std::chrono::steady_clock::time_point presentedAt_{};
 };
 
 }  // namespace app

@@ -39,6 +39,17 @@ const CLI::Validator kLevelNumber(
     },
     "N");
 
+// "auto", or a fixed share of the frame's size the 3D scene is drawn at.
+const CLI::Validator kRenderScale(
+    [](std::string& text) -> std::string {
+        if (text == "auto") return {};
+        const auto s = platform::parseFloat(text);
+        if (!s || *s < 0.5f || *s > 1.0f)
+            return "\"" + text + "\" is neither auto nor a scale from 0.5 to 1";
+        return {};
+    },
+    "auto|SCALE");
+
 const CLI::Validator kNotEmpty(
     [](std::string& text) -> std::string {
         return text.empty() ? "must name a folder, not be empty" : "";
@@ -106,6 +117,11 @@ int main(int argc, char** argv) {
                  "Developer shortcuts: x opens the level list, y wins the level");
     cli.add_option("--ads", o.adSettings, "Set the simulated ad network: key=value (repeatable)")
         ->check(kAdSetting);
+    std::string renderScale = "auto";
+    cli.add_option("--render-scale", renderScale,
+                   "Draw the 3D scene at this share of the window's size (0.5 to 1), or auto: "
+                   "smaller while frames take too long, on a software rasteriser only")
+        ->check(kRenderScale);
     std::vector<std::string> benchmark;
     auto* benchmarkOption =
         cli.add_option("--benchmark", benchmark,
@@ -134,6 +150,7 @@ int main(int argc, char** argv) {
         ->excludes(exportOption);
     CLI11_PARSE(cli, argc, argv);
     if (exportFile || importFile) return carryProgress(o, exportFile, importFile);
+    if (renderScale != "auto") o.renderScale = platform::parseFloat<float>(renderScale);
     if (benchmarkOption->count() > 0) {
         std::erase(benchmark, "");  // how CLI11 gives the option without values
         if (benchmark.size() == 1)

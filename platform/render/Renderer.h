@@ -41,6 +41,11 @@ public:
     virtual void setBackground(Color) {}
     // Where blob shadows find the ground; a renderer that draws none ignores it.
     virtual void setGroundProbe(GroundProbe) {}
+    // How long the frame drawn last took to draw and present, without waiting for the display:
+    // a renderer may draw its 3D scene smaller while frames take too long.
+    virtual void frameTook(float /*ms*/) {}
+    // The next frame's scene is drawn at full size whatever the frames took (a screenshot).
+    virtual void drawNextInFull() {}
 };
 
 }  // namespace platform::render

@@ -213,6 +213,8 @@ TEST_F(Process, BadInputsAreRefusedWithAMessageThatSaysWhy) {
         {{"--script", script(std::string("frames 1\nfoo\0bar\n", 17)).string()},
          "unknown command \"foo\\x00bar\"",
          true},
+        {{"--render-scale", "0.4"}, "\"0.4\" is neither auto nor a scale from 0.5 to 1", true},
+        {{"--render-scale", "full"}, "\"full\" is neither auto nor a scale from 0.5 to 1", true},
         {{"--benchmark", "1"}, "--benchmark: takes MODE LEVEL, or neither", true},
         {{"--benchmark", "0", "-1"}, "\"-1\" is not a mode or level number", true},
         {{"--benchmark", "2", "0"}, "the modes are 0 (desert) and 1 (snow)", true},

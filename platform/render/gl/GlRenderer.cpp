@@ -27,6 +27,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/VehicleModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -119,6 +120,27 @@ void main() {
 }
 )";
 
+// The smaller scene drawn over the whole frame as two triangles: the software rasteriser
+// copies an axis-aligned textured rectangle on a fast path that a framebuffer blit misses.
+const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    const vec2 corners[6] = vec2[](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1),
+                                   vec2(0, 1));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 out vec4 fragColor;
@@ -194,20 +216,38 @@ float maxScale(const glm::mat4& m) {
 struct OwnFramebuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     glm::ivec2 size{0};
+    bool sampled = false;  // the colour is a texture, to be drawn from
 
-    void ensure(glm::ivec2 pixels) {
-        if (pixels == size && fbo) return;
+    void ensure(glm::ivec2 pixels, bool asTexture = false) {
+        if (pixels == size && fbo && sampled == asTexture) return;
+        if (fbo && sampled != asTexture) release();
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &colour);
+            if (asTexture)
+                glGenTextures(1, &colour);
+            else
+                glGenRenderbuffers(1, &colour);
             glGenRenderbuffers(1, &depth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+        sampled = asTexture;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (sampled) {
+            glBindTexture(GL_TEXTURE_2D, colour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.x, pixels.y, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        } else {
+            glBindRenderbuffer(GL_RENDERBUFFER, colour);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixels.x, pixels.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      colour);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels.x, pixels.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::error("renderer: the " + std::to_string(pixels.x) + "x" +
@@ -217,9 +257,13 @@ struct OwnFramebuffer {
     void release() {
         if (!fbo) return;
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
+        if (sampled)
+            glDeleteTextures(1, &colour);
+        else
+            glDeleteRenderbuffers(1, &colour);
         glDeleteRenderbuffers(1, &depth);
         fbo = 0;
+        size = glm::ivec2(0);
     }
 };
 
@@ -250,15 +294,21 @@ struct GlRenderer::Impl {
     std::string driver;
     glm::vec3 background = kDesert.horizon;  // behind frames without a camera
     MaterialLibrary materials;
-    GlProgram lit, sky;
+    GlProgram lit, sky, stretch;
     GLuint skyVao = 0;
     std::array<GLuint, kMaterialTextureCount> textures{};
     // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
     std::future<std::array<std::vector<uint8_t>, kMaterialTextureCount>> painting;
-    OwnFramebuffer own;          // frames of another size than the window's
-    OwnFramebuffer backdrop;     // the scene behind a backdrop panel, at half resolution
-    bool software = false;       // the driver rasterises on the CPU
-    bool backdropShown = false;  // the last frame drawn had a backdrop panel up
+    OwnFramebuffer own;       // frames of another size than the window's
+    OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
+    OwnFramebuffer smaller;   // the scene while frames take too long for its full size
+    RenderScale scaleControl;
+    std::optional<float> fixedScale;  // the player's choice; none follows the frame times
+    bool fullNext = false;            // a screenshot's frame
+    float drawnScale = 1;             // of the scene of the last frame drawn
+    bool drewPart = false;            // the last frame was drawn only where its interface changed
+    bool software = false;            // the driver rasterises on the CPU
+    bool backdropShown = false;       // the last frame drawn had a backdrop panel up
     std::chrono::steady_clock::time_point lastRender{};
     glm::ivec2 size{0};       // of the last frame
     bool intoWindow = false;  // the last frame went straight into the window's back buffer
@@ -315,6 +365,11 @@ struct GlRenderer::Impl {
     std::vector<uint8_t> readWindow(glm::ivec2 pixels) const;
     // The 3D scene, in the order of its steps below; the interface goes on top in render().
     void drawScene(Runtime& runtime, glm::ivec2 pixels);
+    // The scene drawn into `into` at `reduced` pixels and stretched over the frame's `pixels`
+    // of `target`, for the interface to go on top at full size.
+    void drawSceneStretched(Runtime& runtime, glm::ivec2 pixels, glm::ivec2 reduced,
+                            OwnFramebuffer& into, GLuint target, bool scissored);
+    float nextScale() const;
     void clearFrame(const Environment& env, glm::ivec2 pixels);
     void lookThroughCamera(const Environment& env, glm::ivec2 pixels);
     void queueMeshes();
@@ -354,7 +409,9 @@ bool GlRenderer::Impl::init() {
     const bool hidden = SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN;
     const bool offscreen = video && std::string(video) == "offscreen";
     windowTakesFrames = depthBits >= 16 && (!hidden || offscreen);
-    if (!lit.build("lit", kLitVertex, kLitFragment) || !sky.build("sky", kSkyVertex, kSkyFragment))
+    if (!lit.build("lit", kLitVertex, kLitFragment) ||
+        !sky.build("sky", kSkyVertex, kSkyFragment) ||
+        !stretch.build("stretch", kStretchVertex, kStretchFragment))
         return false;
     glGenVertexArrays(1, &skyVao);
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
@@ -472,6 +529,32 @@ const GlRenderer::Impl::VehicleMeshes& GlRenderer::Impl::vehicle(int model, glm:
         meshes->wheel.upload(parts.wheel);
         return meshes;
     });
+}
+
+void GlRenderer::Impl::drawSceneStretched(Runtime& runtime, glm::ivec2 pixels, glm::ivec2 reduced,
+                                          OwnFramebuffer& into, GLuint target, bool scissored) {
+    // The scissor box counts the frame's pixels, not the smaller scene's: drawn whole there.
+    glDisable(GL_SCISSOR_TEST);
+    into.ensure(reduced, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
+    drawScene(runtime, reduced);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, pixels.x, pixels.y);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    stretch.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, into.colour);
+    glUniform1i(stretch.uniform("uTex"), 0);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+float GlRenderer::Impl::nextScale() const {
+    if (fullNext) return 1;
+    if (fixedScale) return *fixedScale;
+    return software ? scaleControl.scale() : 1;
 }
 
 void GlRenderer::Impl::drawScene(Runtime& runtime, glm::ivec2 pixels) {
@@ -645,6 +728,7 @@ GlRenderer::GlRenderer(SDL_Window* window, std::filesystem::path assets)
 GlRenderer::~GlRenderer() {
     impl_->own.release();
     impl_->backdrop.release();
+    impl_->smaller.release();
     for (GLuint t : impl_->textures)
         if (t) glDeleteTextures(1, &t);
     if (impl_->skyVao) glDeleteVertexArrays(1, &impl_->skyVao);
@@ -676,6 +760,30 @@ void GlRenderer::setBackground(Color colour) {
 
 void GlRenderer::setGroundProbe(GroundProbe probe) {
     impl_->ground = std::move(probe);
+}
+
+void GlRenderer::frameTook(float ms) {
+    Impl& d = *impl_;
+    // A frame drawn in part says nothing of what a whole one costs.
+    if (!d.software || d.fixedScale || d.drewPart) return;
+    const float before = d.scaleControl.scale();
+    if (const float now = d.scaleControl.frameTook(ms); now != before)
+        Log::info("renderer: the scene is drawn at " + std::to_string(std::lround(now * 100)) +
+                  "% of the frame's width and height");
+}
+
+void GlRenderer::drawNextInFull() {
+    impl_->fullNext = true;
+}
+
+void GlRenderer::setSceneScale(std::optional<float> fixed) {
+    impl_->fixedScale = fixed
+                            ? std::optional(std::clamp(*fixed, RenderScale::Tuning{}.lowest, 1.0f))
+                            : std::nullopt;
+}
+
+float GlRenderer::sceneScale() const {
+    return impl_->nextScale();
 }
 
 bool GlRenderer::drawIfChanged(Runtime& runtime, glm::ivec2 pixels) {
@@ -723,9 +831,10 @@ bool GlRenderer::Impl::fitsWindow(glm::ivec2 pixels) const {
 
 bool GlRenderer::Impl::interfaceAloneChanged(glm::ivec2 pixels, float dt) const {
     const FrameDigest& now = queue.lastDigest();
-    return software && drewFrame && size == pixels && !queue.backdrop && !queue.snow &&
-           queue.effects.empty() && !(dt > 0 && effects.liveParticles() > 0) &&
-           now.scene == shown.scene && now.interface.size() == shown.interface.size() &&
+    return software && drewFrame && size == pixels && nextScale() == drawnScale &&
+           !queue.backdrop && !queue.snow && queue.effects.empty() &&
+           !(dt > 0 && effects.liveParticles() > 0) && now.scene == shown.scene &&
+           now.interface.size() == shown.interface.size() &&
            shownItems.size() == now.interface.size();
 }
 
@@ -812,20 +921,25 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     lastRender = std::chrono::steady_clock::now();
     const GLuint target = intoWindow ? 0 : own.fbo;
     backdropShown = queue.backdrop;
+    const float scale = nextScale();
+    fullNext = false;
+    drewPart = part.has_value();
     // Without a camera the scene is a clear: drawn whole, it needs no framebuffer of its own.
     if (software && queue.backdrop && queue.camera) {
-        const glm::ivec2 half = glm::max(pixels / 2, glm::ivec2(1));
-        backdrop.ensure(half);
-        glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);
-        drawScene(runtime, half);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, half.x, half.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glViewport(0, 0, pixels.x, pixels.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        smaller.release();
+        drawnScale = 0.5f;
+        drawSceneStretched(runtime, pixels, glm::max(pixels / 2, glm::ivec2(1)), backdrop, target,
+                           part.has_value());
+    } else if (scale < 1 && queue.camera) {
+        backdrop.release();
+        drawnScale = scale;
+        const glm::ivec2 reduced =
+            glm::max(glm::ivec2(glm::round(glm::vec2(pixels) * scale)), glm::ivec2(1));
+        drawSceneStretched(runtime, pixels, reduced, smaller, target, part.has_value());
     } else {
         backdrop.release();
+        smaller.release();
+        drawnScale = 1;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         drawScene(runtime, pixels);
     }
@@ -837,6 +951,7 @@ void GlRenderer::Impl::render(Runtime& runtime, glm::ivec2 pixels, std::optional
     // renderers gone for a while are let go.
     if (Scene* scene = &runtime.activeScene(); scene != drawnScene) {
         drawnScene = scene;
+        scaleControl.reset();  // a menu after a level need not start blurred
         primitives.dropUnusedSince(frame);
         colliders.dropUnusedSince(frame);
         vehicles.dropUnusedSince(frame);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/Renderer.h"
@@ -14,8 +15,9 @@ namespace platform::render::gl {
 // createGameWindow) and draws each frame (sky, lit and fogged meshes, shadow blobs, effects,
 // then the interface) straight into the window's back buffer, or, when the frame is not the
 // window's size (tests, screenshots of other sizes), into a framebuffer of its own that it
-// copies to the window. The app calls SDL_GL_SwapWindow after draw(); screenshot() reads the
-// frame drawn last, so it comes before the swap.
+// copies to the window. While frames take too long (frameTook) the scene goes into a smaller
+// framebuffer stretched over the frame, under the interface. The app calls SDL_GL_SwapWindow
+// after draw(); screenshot() reads the frame drawn last, so it comes before the swap.
 //
 // Snow light, snow fog and falling snow are chosen by an active Weather of the snow kind;
 // otherwise the light is desert haze.
@@ -35,6 +37,14 @@ public:
     RenderStats lastFrame() const override;
     void setBackground(Color colour) override;
     void setGroundProbe(GroundProbe probe) override;
+    void frameTook(float ms) override;
+    void drawNextInFull() override;
+    // The 3D scene's size as a share of the frame's width and height: a fixed one in
+    // [RenderScale's lowest, 1], or none to follow the frame times (RenderScale), which only a
+    // software rasteriser does; a graphics card draws in full. The interface is always drawn
+    // at the frame's size.
+    void setSceneScale(std::optional<float> fixed);
+    float sceneScale() const;  // the scale the next frame is drawn at
     // What the driver calls itself (GL_RENDERER), for logs and reports.
     std::string driverName() const;
     // What is kept on the GPU between frames: sprites read (missing ones included) and meshes

@@ -489,6 +489,52 @@ TEST_F(GlRendererTest, TheSceneBehindABackdropPanelIsDrawnAtMostFifteenTimesASec
     EXPECT_GT(drawnIn300ms(), 2 * behindPanel);
 }
 
+// While frames take too long, a software rasteriser draws the scene smaller and stretches it
+// over the frame; the interface stays at the frame's size, and a screenshot's frame, like a
+// fixed full scale, is the very picture frames that keep up give.
+TEST_F(GlRendererTest, SlowFramesShrinkTheSceneButNotTheInterfaceNorAScreenshot) {
+    if (!softwareRasteriser(*renderer)) GTEST_SKIP() << "a hardware driver draws in full";
+    const glm::ivec2 pixels{240, 160};
+    litBoxScene(rt);
+    SceneObject& canvas = rt.createObject("Canvas");
+    canvas.addComponent<ui::Canvas>().referenceResolution = {240, 160};
+    image(rt, canvas, "Card", {-80, 50}, {60, 40}, {0.3f, 0.25f, 0.2f, 1});
+    image(rt, canvas, "Icon", {-80, 50}, {40, 30}, {1, 1, 1, 1}, "ui/mode_snow");
+    auto shoot = [&](const std::string& name) {
+        drawFrames(rt, pixels);
+        const fs::path shot = shotPath(name);
+        EXPECT_EQ(renderer->screenshot(shot), "");
+        return picture(shot);
+    };
+    const std::vector<unsigned char> full = shoot("scale-full");
+    auto slowFrames = [&] {
+        for (int f = 0; f < 60; ++f) renderer->frameTook(40.0f);
+    };
+    slowFrames();
+    ASSERT_LT(renderer->sceneScale(), 1.0f);
+    const std::vector<unsigned char> smaller = shoot("scale-smaller");
+    ASSERT_EQ(smaller.size(), full.size());
+    // The card covers x 10..70, y 10..50 of the frame (top down).
+    auto card = [&](const std::vector<unsigned char>& px) {
+        std::vector<unsigned char> out;
+        for (int y = 12; y < 48; ++y)
+            out.insert(out.end(), px.begin() + (y * pixels.x + 12) * 3,
+                       px.begin() + (y * pixels.x + 68) * 3);
+        return out;
+    };
+    EXPECT_NE(smaller, full);
+    EXPECT_EQ(card(smaller), card(full));
+
+    renderer->drawNextInFull();
+    EXPECT_EQ(shoot("scale-screenshot"), full);
+    EXPECT_EQ(shoot("scale-after-screenshot"), smaller);
+
+    renderer->setSceneScale(1.0f);
+    slowFrames();
+    EXPECT_EQ(renderer->sceneScale(), 1.0f);
+    EXPECT_EQ(shoot("scale-fixed"), full);
+}
+
 TEST_F(GlRendererTest, ScreenshotNeedsAFrameAndWritesThePng) {
     const fs::path shot = shotPath("early");
     fs::remove(shot);
