@@ -173,6 +173,7 @@ protected:
         std::ofstream(assets / "settings/materials.json") << materials.dump();
         renderer = std::make_unique<platform::render::gl::GlRenderer>(window, assets);
         ASSERT_TRUE(renderer->ready());
+        renderer->setSceneScale(1.0f);  // every pixel of the scene, however long frames take
     }
     void TearDown() override {
         GlFixture::TearDown();
