@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,6 +148,7 @@ struct Marker {
     std::string name;
     Json parts;
     glm::vec3 at{0.0f};
+    std::string material;  // drawn all in this one instead of the generator's, when set
 };
 
 class MarkerVisionTest : public rendertest::GlFixture {
@@ -215,7 +215,7 @@ protected:
             if (c["name"] != "Sign" && c["name"] != "Banner") bare["children"].push_back(c);
         m.parts = bare;
         m.name += " (" + material + ")";
-        plain[m.name] = material;
+        m.material = material;
         return m;
     }
 
@@ -229,8 +229,7 @@ protected:
         if (marker) {
             SceneObject& root = rt.createObject("Marker");
             root.transform().localPosition = marker->at;
-            auto it = plain.find(marker->name);
-            build(rt, marker->parts, &root, it == plain.end() ? "" : it->second);
+            build(rt, marker->parts, &root, marker->material);
         }
         drawFrames(rt, kFrame);
         const fs::path file = assets / "frame.png";
@@ -301,7 +300,6 @@ protected:
 
     Json zone;
     fs::path assets;
-    inline static std::map<std::string, std::string> plain;  // marker name -> colour-only material
 };
 
 TEST_F(MarkerVisionTest, EachKindKeepsItsOutlineAndPatternForEveryDeficiency) {
