@@ -106,6 +106,17 @@ protected:
         std::string out;
         for (size_t i = 0; i < texts.size(); ++i) {
             const SceneObject& a = *texts[i].object;
+            // A picture beside the text on the same button or panel (an icon) must stay clear
+            // too; one behind the whole text (a fill, a highlight) is its ground.
+            if (const SceneObject* panel = backing(a))
+                panel->visit([&](const SceneObject& o) {
+                    if (&o == panel || !o.getComponent<platform::ui::Image>()) return true;
+                    const Rect picture = platform::ui::RectTransform::placementOf(o).screenRect();
+                    if (!inside(texts[i].ink, picture, 1.0f) && showTogether(a, o) &&
+                        overlap(texts[i].ink, picture, 1.0f))
+                        out += where + ": " + a.path() + " covers the picture " + o.path() + "\n";
+                    return true;
+                });
             if (const SceneObject* panel = backing(a);
                 panel &&
                 !inside(texts[i].ink, platform::ui::RectTransform::placementOf(*panel).screenRect(),
@@ -152,16 +163,26 @@ TEST_P(LargeTextTest, NoTextCoversAnotherOrSpillsOutOfItsPanel) {
     grown = counted = 0;
 }
 
-// The check on a small panel whose texts are clear at 100 % and crowd at 150 %.
+// The check on a small panel whose texts are clear at 100 % and at 150 % crowd each other, a
+// button's edge and an icon.
 TEST_F(LargeTextTest, FindsTextsThatOnlyCrowdWhenLarge) {
-    auto label = [](const char* name, int y, int width, const char* text) {
+    auto label = [](const char* name, int y, int width, const char* text, int size = 20) {
         return platform::Json{
             {"name", name},
             {"components",
              {{{"type", "RectTransform"},
                {"fields", {{"anchoredPosition", {0, y}}, {"sizeDelta", {width, 60}}}}},
               {{"type", "Text"},
-               {"fields", {{"text", text}, {"fontSize", 20}, {"alignment", "MiddleCenter"}}}}}}};
+               {"fields", {{"text", text}, {"fontSize", size}, {"alignment", "MiddleCenter"}}}}}}};
+    };
+    auto picture = [](const char* name, int x, int y, glm::ivec2 size, platform::Json children) {
+        return platform::Json{
+            {"name", name},
+            {"components",
+             {{{"type", "RectTransform"},
+               {"fields", {{"anchoredPosition", {x, y}}, {"sizeDelta", {size.x, size.y}}}}},
+              {{"type", "Image"}, {"fields", platform::Json::object()}}}},
+            {"children", std::move(children)}};
     };
     const platform::Json panel{
         {"name", "Panel"},
@@ -169,14 +190,11 @@ TEST_F(LargeTextTest, FindsTextsThatOnlyCrowdWhenLarge) {
          {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {400, 300}}}}},
           {{"type", "Image"}, {"fields", platform::Json::object()}}}},
         {"children",
-         {label("Upper", 9, 300, "Sound"),
-          label("Lower", -9, 300, "Music"),
-          {{"name", "Start"},
-           {"components",
-            {{{"type", "RectTransform"},
-              {"fields", {{"anchoredPosition", {0, -100}}, {"sizeDelta", {200, 60}}}}},
-             {{"type", "Image"}, {"fields", platform::Json::object()}}}},
-           {"children", {label("Label", 0, 300, "Start the engine")}}}}}};
+         {label("Upper", 9, 300, "Sound"), label("Lower", -9, 300, "Music"),
+          picture("Start", 0, -100, {200, 60}, {label("Label", 0, 300, "Start the engine")}),
+          picture("Coins", 0, 100, {300, 60},
+                  {picture("Icon", -108, 0, {40, 30}, platform::Json::array()),
+                   label("Label", 0, 300, "Free coins", 30)})}}};
     const platform::Json scene{
         {"objects",
          {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {panel}}}}}};
@@ -186,7 +204,8 @@ TEST_F(LargeTextTest, FindsTextsThatOnlyCrowdWhenLarge) {
     EXPECT_EQ(issuesOf("crowded", root, 1.0f), "");
     EXPECT_EQ(issuesOf("crowded", root, 1.5f),
               "crowded: Canvas/Panel/Upper covers Canvas/Panel/Lower\n"
-              "crowded: Canvas/Panel/Start/Label spills out of Canvas/Panel/Start\n");
+              "crowded: Canvas/Panel/Start/Label spills out of Canvas/Panel/Start\n"
+              "crowded: Canvas/Panel/Coins/Label covers the picture Canvas/Panel/Coins/Icon\n");
     grown = counted = 0;
 }
 
