@@ -17,6 +17,7 @@
 #include "game/level/LevelAutopilot.h"
 #include "game/level/LevelLauncher.h"
 #include "game/level/Replay.h"
+#include "game/menus/AccessibilitySettings.h"
 #include "game/registry.h"
 #include "game/state/DeveloperSettings.h"
 #include "game/state/Keys.h"
@@ -67,6 +68,7 @@ GameApp::GameApp(Options options)
       analytics_(dataDir_),
       saveNotice_(runtime_, *store_),
       osNotice_(runtime_, os_),
+      captions_(runtime_, audio_, options_.assets / "settings" / "captions.json"),
       startupLog_(programStart) {
     // The simulated network decides whether the device is online.
     os_.setReachability(adSdk_.settings().reachability);
@@ -75,6 +77,7 @@ GameApp::GameApp(Options options)
     game::AdManagement::settingsFolder = options_.assets / "settings";
     game::setReplayFolder(dataDir_ / "replays");
     platform::store::PersistentStore::setCurrent(store_.get());
+    game::AccessibilitySettings::applyStored();
     runtime_.addSystem(tweens_);
     runtime_.addSystem(physics_);
     game::state::DeveloperSettings::debugKeys = options_.debugKeys || settings_.debugKeys;
@@ -301,6 +304,7 @@ void GameApp::storeSet(const std::string& key, const StoreValue& value) {
         s.setFloat(key, *f);
     else
         s.setString(key, std::get<std::string>(value));
+    game::AccessibilitySettings::applyStored();  // a stored text size shows at once
 }
 
 std::optional<std::string> GameApp::storeGet(const std::string& key) {

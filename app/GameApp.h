@@ -10,6 +10,7 @@
 
 #include "AutomationScript.h"
 #include "Benchmark.h"
+#include "CaptionNotice.h"
 #include "GameWindow.h"
 #include "OsNotice.h"
 #include "SaveNotice.h"
@@ -158,6 +159,7 @@ private:
     platform::analytics::Analytics analytics_;
     SaveNotice saveNotice_;
     OsNotice osNotice_;
+    CaptionNotice captions_;
     StartupLog startupLog_;
     std::unique_ptr<platform::render::Renderer> renderer_;  // goes before the window's context
     bool background_ = false;  // the window lost focus: the game's clock stands still

@@ -12,8 +12,8 @@ namespace {
 constexpr int kSortOrder = 31000;
 }  // namespace
 
-NoticeLine::NoticeLine(platform::Runtime& runtime, std::string name, float bottom)
-    : runtime_(runtime), name_(std::move(name)), bottom_(bottom) {}
+NoticeLine::NoticeLine(platform::Runtime& runtime, std::string name, Place place)
+    : runtime_(runtime), name_(std::move(name)), place_(place) {}
 
 NoticeLine::~NoticeLine() {
     if (platform::SceneObject* o = notice_.get()) runtime_.destroy(*o);
@@ -27,8 +27,8 @@ void NoticeLine::update() {
     }
 }
 
-void NoticeLine::show(const std::string& text) {
-    hideAt_ = runtime_.time().unscaledTime() + kSeconds;
+void NoticeLine::show(const std::string& text, double seconds) {
+    hideAt_ = runtime_.time().unscaledTime() + seconds;
     if (platform::SceneObject* shown = notice_.get()) {
         if (auto* label = shown->getComponentInChildren<platform::ui::Text>()) label->setText(text);
         return;
@@ -40,9 +40,10 @@ void NoticeLine::show(const std::string& text) {
 
     platform::SceneObject& panel = root.createChild("Panel");
     auto& rt = panel.addComponent<ui::RectTransform>();
-    rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0};
-    rt.anchoredPosition = {0, bottom_};
-    rt.sizeDelta = {640, 64};
+    const float edge = place_.top ? 1.0f : 0.0f;
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, edge};
+    rt.anchoredPosition = {0, place_.top ? -place_.fromEdge : place_.fromEdge};
+    rt.sizeDelta = place_.size;
     auto& back = panel.addComponent<ui::Image>();
     back.color = {0.1f, 0.1f, 0.12f, 0.85f};
     back.raycastTarget = false;
@@ -53,7 +54,7 @@ void NoticeLine::show(const std::string& text) {
     lrt.sizeDelta = {0, 0};
     auto& t = label.addComponent<ui::Text>();
     t.text = text;
-    t.fontSize = 28;
+    t.fontSize = place_.fontSize;
     t.alignment = ui::TextAlignment::MiddleCenter;
     t.color = {1, 0.85f, 0.4f, 1};
     t.raycastTarget = false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneObject.h"
@@ -14,21 +16,30 @@ class NoticeLine {
 public:
     static constexpr double kSeconds = 5.0;
 
-    // `bottom`: canvas units from the bottom edge, so two notices do not cover each other.
-    NoticeLine(platform::Runtime& runtime, std::string name, float bottom);
+    // Where the line sits and how large it is: `fromEdge` canvas units from the bottom edge (or
+    // the top, with `top`), so two notices do not cover each other.
+    struct Place {
+        float fromEdge = 0;
+        bool top = false;
+        glm::vec2 size{640, 64};
+        int fontSize = 28;
+    };
+    NoticeLine(platform::Runtime& runtime, std::string name, float bottom)
+        : NoticeLine(runtime, std::move(name), Place{bottom}) {}
+    NoticeLine(platform::Runtime& runtime, std::string name, Place place);
     ~NoticeLine();
     NoticeLine(const NoticeLine&) = delete;
     NoticeLine& operator=(const NoticeLine&) = delete;
 
-    // Shows the text (or replaces the one shown) for kSeconds from now.
-    void show(const std::string& text);
+    // Shows the text (or replaces the one shown) for `seconds` from now.
+    void show(const std::string& text, double seconds = kSeconds);
     // Once a frame: takes the line away when its time is up.
     void update();
 
 private:
     platform::Runtime& runtime_;
     std::string name_;
-    float bottom_;
+    Place place_;
     double hideAt_ = 0;  // unscaled time: a paused game or a full-screen ad does not hold it
     platform::Ref<platform::SceneObject> notice_;
 };

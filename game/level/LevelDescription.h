@@ -75,7 +75,7 @@ struct TrackSurface {
 struct LevelMaterials {
     std::string terrain, road, rock, water = "water", coin = "coin", checkpoint = "checkpoint",
                                      checkpointLit = "checkpoint_lit", finish = "finish",
-                                     barrier = "barrier";
+                                     barrier = "barrier", crashMarker = "crash_marker";
 };
 
 // The levels of one mode as written in data/levels/<mode>.json:

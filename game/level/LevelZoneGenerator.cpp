@@ -49,6 +49,15 @@ constexpr float kPieceOverlap = 0.5f;   // pieces run this much longer, so no ga
 constexpr float kFallBelowGround = 25;  // the falling-off floor, under the lowest ground
 constexpr float kRutTrack = 0.8f;  // ruts run where the wheels of a car on the centre line roll
 constexpr float kBarrierHeight = 2.5f;  // over the road where it stands
+// Each kind of place has its own outline as well as its colour and pattern, so a player who
+// cannot tell the colours apart still can: a checkpoint's gate carries a diamond over its beam,
+// the finish a banner under it, and the edge beside a crash zone short posts.
+constexpr float kSignSize = 1.6f;
+constexpr float kBannerHeight = 1.5f;
+constexpr float kCrashPostSpacing = 10;
+constexpr float kCrashPostHeight = 1.6f;
+constexpr float kCrashPostWidth = 0.5f;
+constexpr float kCrashPostOut = 0.8f;  // past the road's edge, on its shoulder
 
 // Centimetres are plenty, and short numbers keep the scene small.
 Json num(double v) {
@@ -84,25 +93,39 @@ Json renderer(const char* mesh, glm::vec3 size, const std::string& material, boo
     return component("MeshRenderer", std::move(f));
 }
 
-Json box(const std::string& name, glm::vec3 position, glm::vec3 size, const std::string& material) {
+Json box(const std::string& name, glm::vec3 position, glm::vec3 size, const std::string& material,
+         bool shadow = true) {
     return Json{{"name", name},
                 {"position", vec(position)},
-                {"components", Json::array({renderer("box", size, material)})}};
+                {"components", Json::array({renderer("box", size, material, shadow)})}};
 }
 
 Json trigger(glm::vec3 size) {
     return component("BoxCollider", Json{{"isTrigger", true}, {"size", vec(size)}});
 }
 
-// Two posts and a beam across a road of the given width, standing on y = 0 of their parent.
-Json arch(const std::string& name, float width, float bottom, const std::string& material) {
+// What a gate carries besides its posts and beam.
+enum class Crest { Sign, Banner };
+
+// Two posts and a beam across a road of the given width, standing on y = 0 of their parent,
+// with a diamond sign on the beam (a checkpoint) or a banner hanging under it (the finish).
+Json arch(const std::string& name, float width, float bottom, const std::string& material,
+          Crest crest) {
     const float x = width / 2 + 0.8f, h = kGateHeight - 0.5f;
-    return Json{
-        {"name", name},
-        {"children",
-         Json::array({box("PostL", {-x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
-                      box("PostR", {x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
-                      box("Beam", {0, bottom + h, 0}, {2 * x + 0.5f, 0.6f, 0.5f}, material)})}};
+    Json parts =
+        Json::array({box("PostL", {-x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
+                     box("PostR", {x, bottom + h / 2, 0}, {0.5f, h, 0.5f}, material),
+                     box("Beam", {0, bottom + h, 0}, {2 * x + 0.5f, 0.6f, 0.5f}, material)});
+    if (crest == Crest::Sign) {
+        Json sign = box("Sign", {0, bottom + h + 0.3f + kSignSize * 0.7f, 0},
+                        {kSignSize, kSignSize, 0.3f}, material);
+        sign["rotation"] = Json::array({0, 0, 45});
+        parts.push_back(std::move(sign));
+    } else {
+        parts.push_back(box("Banner", {0, bottom + h - 0.3f - kBannerHeight / 2, 0},
+                            {2 * x - 0.5f, kBannerHeight, 0.2f}, material));
+    }
+    return Json{{"name", name}, {"children", std::move(parts)}};
 }
 
 struct Zone {
@@ -302,10 +325,11 @@ struct Zone {
                                          {"NoPoint", last},
                                          {"EnableObjects", Json::array({ref(gate)})},
                                          {"DisableObject", std::move(disable)}})})},
-                    {"children",
-                     Json::array({arch("Arch", level.width, bottom, d.materials.checkpointLit)})}});
+                    {"children", Json::array({arch("Arch", level.width, bottom,
+                                                   d.materials.checkpointLit, Crest::Sign)})}});
                 // The unlit gate marks a checkpoint still ahead, and one already passed.
-                Json dim = arch("Gate" + twoDigits(k), level.width, 0, d.materials.checkpoint);
+                Json dim = arch("Gate" + twoDigits(k), level.width, 0, d.materials.checkpoint,
+                                Crest::Sign);
                 dim["id"] = id + "_" + gate;
                 dim["active"] = i != 0;
                 dim["position"] = vec(t.position);
@@ -326,8 +350,8 @@ struct Zone {
             {"position", vec(t.position + glm::vec3(0, kGateHeight / 2 - 0.5f, 0))},
             {"rotation", yaw(t.heading)},
             {"components", Json::array({trigger({level.width + 2, kGateHeight, kGateDepth})})},
-            {"children",
-             Json::array({arch("Arch", level.width, -kGateHeight / 2, d.materials.finish)})}};
+            {"children", Json::array({arch("Arch", level.width, -kGateHeight / 2,
+                                           d.materials.finish, Crest::Banner)})}};
     }
 
     // Crash volumes at the bottom of each zone's pits, in pieces that follow the road.
@@ -413,6 +437,32 @@ struct Zone {
         }
         list.push_back(fallVolume());
         return Json{{"name", "Crash"}, {"children", std::move(list)}};
+    }
+
+    // Drawn only: striped posts along the road's edge beside each crash zone (both edges over a
+    // gap the road bridges), so the danger reads by its outline and pattern.
+    Json crashPosts() const {
+        Json list = Json::array();
+        size_t n = 0;
+        const float out = level.width / 2 + kCrashPostOut;
+        for (const CrashZone& z : level.crashes) {
+            std::vector<float> sides;
+            if (z.side != CrashZone::Side::Right) sides.push_back(-1);
+            if (z.side != CrashZone::Side::Left) sides.push_back(1);
+            for (float s = z.from; s <= z.to + 0.01f; s += kCrashPostSpacing) {
+                const TrackSample t = layout.at(s);
+                for (float sign : sides) {
+                    const glm::vec3 at = t.position + TrackLayout::side(t.heading) * (sign * out) +
+                                         glm::vec3(0, kCrashPostHeight / 2 - 0.3f, 0);
+                    Json post = box("Post" + twoDigits(++n), at,
+                                    {kCrashPostWidth, kCrashPostHeight, kCrashPostWidth},
+                                    d.materials.crashMarker, false);
+                    post["rotation"] = yaw(t.heading);
+                    list.push_back(std::move(post));
+                }
+            }
+        }
+        return Json{{"name", "CrashPosts"}, {"children", std::move(list)}};
     }
 
     // Under the map: a floor well below the zone's lowest ground and wider than it, so a
@@ -505,6 +555,7 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
     children.push_back(std::move(gates));
     children.push_back(z.finish());
     children.push_back(z.crashes());
+    children.push_back(z.crashPosts());
     children.push_back(std::move(barriers));
     children.push_back(z.rocks());
 

@@ -1,5 +1,6 @@
 #include "ProgressCarry.h"
 
+#include "AccessibilitySettings.h"
 #include "game/balances/ScoreManager.h"
 #include "game/state/Keys.h"
 #include "game/state/ProgressTransfer.h"
@@ -34,6 +35,7 @@ void ProgressCarry::ImportProgress() {
         ScoreManager::forgetBalance();
         if (auto coins = state::readIfPresent(state::kTotalCoins))
             ScoreManager::TotalCoins = *coins;
+        AccessibilitySettings::applyStored();  // the imported text size, as the rest shows
         imported_ = true;
     }
     show(result.ok ? "Progress imported" : "Nothing imported", result.message);

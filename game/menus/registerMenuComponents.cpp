@@ -1,6 +1,7 @@
 #include "registerMenuComponents.h"
 #include "ControlsSettings.h"
 
+#include "AccessibilitySettings.h"
 #include "CLManager.h"
 #include "DailyReward.h"
 #include "EnviormentTexture.h"
@@ -29,6 +30,7 @@ void registerMenuComponents() {
     auto& r = platform::ComponentRegistry::instance();
     r.add<TextureImplete>("TextureImplete");
     r.add<ControlsSettings>("ControlsSettings");
+    r.add<AccessibilitySettings>("AccessibilitySettings");
     r.add<changeTexture>("changeTexture");
     r.add<EnviormentTexture>("EnviormentTexture");
     r.add<RateUs>("RateUs");

@@ -42,7 +42,9 @@ void FlyInAnimation::onEnable() {
     }
     flight_.cancel();
     Tween::moveLocal(element, away, 0);
-    flight_ = Tween::moveLocal(element, rest_, duration).setDelay(delay).setEase(tweenType);
+    flight_ = Tween::moveLocal(element, rest_, uimotion::motionSeconds(duration))
+                  .setDelay(uimotion::motionSeconds(delay))
+                  .setEase(tweenType);
     uimotion::playOnComplete(flight_, *this, animationCompleteSound);
 }
 

@@ -10,7 +10,8 @@
 namespace game {
 
 // Flies a panel in from beyond one edge of the screen to where it rests, each time it is shown.
-// Scaled time: a game stopped at time scale 0 holds the panel where it is.
+// Scaled time: a game stopped at time scale 0 holds the panel where it is. With reduced motion
+// the panel is where it rests from the first frame.
 class FlyInAnimation : public platform::Component {
 public:
     enum class From { Up = 0, Down = 1, Left = 2, Right = 3 };

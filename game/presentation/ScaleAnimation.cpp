@@ -29,7 +29,9 @@ void ScaleAnimation::onEnable() {
         graphic = element.getComponent<platform::ui::Graphic>();
         if (graphic) graphic->setEnabled(false);
     }
-    growth_ = Tween::scaleLocal(element, rest_, duration).setDelay(delay).setEase(tweenType);
+    growth_ = Tween::scaleLocal(element, rest_, uimotion::motionSeconds(duration))
+                  .setDelay(uimotion::motionSeconds(delay))
+                  .setEase(tweenType);
     if (graphic)
         growth_.setOnStart([graphic] {
             if (graphic) graphic->setEnabled(true);

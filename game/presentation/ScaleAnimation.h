@@ -10,7 +10,7 @@
 namespace game {
 
 // Grows (or shrinks) an element from initialScale to its resting scale each time it is shown.
-// Scaled time, as the fly-in.
+// Scaled time, as the fly-in; with reduced motion it is at its resting scale at once.
 class ScaleAnimation : public platform::Component {
 public:
     platform::Ref<platform::SceneObject> objectToAnimate;  // the own object when empty

@@ -13,6 +13,10 @@ platform::SceneObject& elementOf(platform::Component& owner,
     return *objectToAnimate;
 }
 
+float motionSeconds(float seconds) {
+    return state::isSet(state::kReduceMotion) ? 0.0f : seconds;
+}
+
 void playOnComplete(const platform::tween::TweenHandle& tween, platform::Component& owner,
                     const platform::AssetName& clip) {
     if (clip.empty() || state::read(state::kSoundOn) != "1") return;

@@ -17,6 +17,10 @@ namespace game::uimotion {
 platform::SceneObject& elementOf(platform::Component& owner,
                                  platform::Ref<platform::SceneObject>& objectToAnimate);
 
+// The seconds a motion takes, or 0 while the player has asked for reduced motion: the element
+// then lands where it rests as it is shown (delays are motion too, so they go with it).
+float motionSeconds(float seconds);
+
 // Once the tween ends, plays the clip once through the owner's audio source, but only while the
 // player's sound is on ("SoundOn" is "1") and a clip is set.
 void playOnComplete(const platform::tween::TweenHandle& tween, platform::Component& owner,

@@ -80,6 +80,9 @@ constexpr NamedKey kEveryFixedKey[] = {
     named(kStickDeadZone),
     named(kStickSensitivity),
     named(kGhostHidden),
+    named(kTextSize),
+    named(kReduceMotion),
+    named(kSubtitles),
 };
 
 }  // namespace
@@ -145,6 +148,17 @@ bool isSet(FlagKey key) {
 
 void set(FlagKey key) {
     PersistentStore::current().setInt(key.name, kFlagSet);
+}
+
+void setFlag(FlagKey key, bool on) {
+    PersistentStore::current().setInt(key.name, on ? kFlagSet : 0);
+}
+
+int textSizePercent() {
+    const int stored = read(kTextSize);
+    for (int size : kTextSizes)
+        if (size == stored) return size;
+    return kTextSizes[0];
 }
 
 bool isOwned(OwnershipKey key) {

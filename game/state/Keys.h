@@ -124,6 +124,13 @@ inline constexpr StringKey kKeyBindings{"KeyBindings"};
 inline constexpr FloatKey kStickDeadZone{"StickDeadZone"};
 inline constexpr FloatKey kStickSensitivity{"StickSensitivity"};
 
+// Ours: accessibility. The interface's text size in percent (100, 125 or 150; textSizePercent
+// reads absent or any other value as 100), panels that appear without moving, and captions for
+// the sound cues.
+inline constexpr IntKey kTextSize{"TextSize"};
+inline constexpr FlagKey kReduceMotion{"ReduceMotion"};
+inline constexpr FlagKey kSubtitles{"Subtitles"};
+
 // Every fixed key above with the kind it is stored as (flags and ownership markers are ints),
 // for code that must go over all of them: the fuzz targets set and read each one.
 enum class KeyKind { Int, Float, String };
@@ -159,6 +166,12 @@ void writeSoundVolume(float volume);
 
 bool isSet(FlagKey key);
 void set(FlagKey key);
+// Sets the flag, or writes 0 (not set) for off.
+void setFlag(FlagKey key, bool on);
+
+// The stored text size, one of kTextSizes.
+inline constexpr int kTextSizes[] = {100, 125, 150};
+int textSizePercent();
 
 bool isOwned(OwnershipKey key);
 void setOwned(OwnershipKey key);

@@ -51,7 +51,18 @@ std::shared_ptr<const AudioClip> Audio::findClip(const AssetName& name, std::str
 VoiceId Audio::play(const AssetName& clip, float volume, bool loop, std::string_view user) {
     if (!backend_ || clip.empty()) return 0;
     auto c = findClip(clip, user);
-    return c ? backend_->play(std::move(c), clampVolume(volume), loop) : 0;
+    if (!c) return 0;
+    for (const auto& [id, listener] : playListeners_) listener(clip);
+    return backend_->play(std::move(c), clampVolume(volume), loop);
+}
+
+uint64_t Audio::addPlayListener(PlayListener listener) {
+    playListeners_.emplace(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Audio::removePlayListener(uint64_t id) {
+    playListeners_.erase(id);
 }
 
 void Audio::stop(VoiceId voice) {

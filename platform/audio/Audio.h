@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,12 @@ public:
     void setPitch(VoiceId voice, float pitch);  // kept within 0.25..4
     bool isPlaying(VoiceId voice) const;
 
+    // Told each clip that starts (a loop once, as it starts), at any volume, so what is heard
+    // can be written on screen. A listener may not add or remove listeners while it is told.
+    using PlayListener = std::function<void(const AssetName& clip)>;
+    uint64_t addPlayListener(PlayListener listener);
+    void removePlayListener(uint64_t id);
+
     void onInput() override;
 
 private:
@@ -53,6 +60,8 @@ private:
     AudioBackend* backend_ = nullptr;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     ClipLoader loader_;
+    std::map<uint64_t, PlayListener> playListeners_;
+    uint64_t nextListener_ = 1;
 };
 
 }  // namespace platform::audio

@@ -78,8 +78,9 @@ bool readMaterial(const std::string& where, const std::string& name, const Json&
 }  // namespace
 
 const std::vector<std::string>& materialTextureNames() {
-    static const std::vector<std::string> names = {"none", "sand",     "snow", "rock",
-                                                   "road", "snowroad", "metal"};
+    static const std::vector<std::string> names = {"none",     "sand",     "snow",  "rock",
+                                                   "road",     "snowroad", "metal", "stripes",
+                                                   "chequers", "chevrons"};
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,8 +12,21 @@
 
 namespace platform::render {
 
-// The surface patterns the backend knows how to draw.
-enum class MaterialTexture { None, Sand, Snow, Rock, Road, SnowRoad, Metal };
+// The surface patterns the backend knows how to draw. Stripes, Chequers and Chevrons are bold
+// light-and-dark markings: a surface keeps them whatever colour it is seen in.
+enum class MaterialTexture {
+    None,
+    Sand,
+    Snow,
+    Rock,
+    Road,
+    SnowRoad,
+    Metal,
+    Stripes,
+    Chequers,
+    Chevrons
+};
+inline constexpr size_t kMaterialTextureCount = 10;
 
 // Names as data/settings/materials.json writes them, in the enum's order.
 const std::vector<std::string>& materialTextureNames();

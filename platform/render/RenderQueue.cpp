@@ -277,6 +277,7 @@ FrameDigest RenderQueue::frameDigest() const {
         if (const auto* text = dynamic_cast<const ui::Text*>(u.graphic)) {
             item.add(text->text);
             item.add(text->fontSize);
+            item.add(ui::UiSettings::textScale());  // a new text size is drawn at once
             item.add(text->alignment);
             item.add(text->font.name);
         } else if (const auto* image = dynamic_cast<const ui::Image*>(u.graphic)) {

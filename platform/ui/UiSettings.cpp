@@ -9,7 +9,8 @@ namespace platform::ui {
 
 namespace {
 glm::vec2 screen = UiSettings::defaultScreenSize();
-}
+float textScaleNow = 1.0f;
+}  // namespace
 
 glm::vec2 UiSettings::screenSize() {
     return screen;
@@ -24,6 +25,19 @@ void UiSettings::setScreenSize(glm::vec2 pixels) {
         return;
     }
     screen = pixels;
+}
+
+float UiSettings::textScale() {
+    return textScaleNow;
+}
+
+void UiSettings::setTextScale(float scale) {
+    if (!(scale >= kMinTextScale && scale <= kMaxTextScale)) {
+        Log::warning("UiSettings: text scale " + std::to_string(scale) + " refused; keeping " +
+                     std::to_string(textScaleNow));
+        return;
+    }
+    textScaleNow = scale;
 }
 
 }  // namespace platform::ui

@@ -12,6 +12,13 @@ public:
     static glm::vec2 screenSize();
     // A size that is not positive on both axes is refused with a warning.
     static void setScreenSize(glm::vec2 pixels);
+
+    // How much larger than its own size every text is drawn (the player's text size setting):
+    // 1 by default. Each text grows as far as its rect lets it, never below its own size. A scale
+    // outside kMinTextScale..kMaxTextScale is refused with a warning.
+    static constexpr float kMinTextScale = 1.0f, kMaxTextScale = 2.0f;
+    static float textScale();
+    static void setTextScale(float scale);
 };
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -190,6 +191,41 @@ std::vector<GlyphQuad> FontAtlas::layout(const std::string& utf8, const ui::Rect
         baseline -= std::round(lh);
     }
     return out;
+}
+
+ui::Rect FontAtlas::inkOf(const std::vector<GlyphQuad>& glyphs) {
+    if (glyphs.empty()) return {};
+    ui::Rect r{glyphs.front().min, glyphs.front().max};
+    for (const GlyphQuad& g : glyphs) {
+        r.min = glm::min(r.min, g.min);
+        r.max = glm::max(r.max, g.max);
+    }
+    return r;
+}
+
+float FontAtlas::fittedSize(const std::string& utf8, const ui::Rect& rect, float pixelSize,
+                            float scale, ui::TextAlignment alignment) const {
+    if (!(scale > 1.0f)) return pixelSize;
+    // How far the ink, placed by the alignment, reaches past the rect on its worst side.
+    auto overflow = [&](float size) {
+        const std::vector<GlyphQuad> glyphs = layout(utf8, rect, size, alignment);
+        if (glyphs.empty()) return 0.0f;
+        const ui::Rect ink = inkOf(glyphs);
+        return std::max({rect.min.x - ink.min.x, rect.min.y - ink.min.y, ink.max.x - rect.max.x,
+                         ink.max.y - rect.max.y, 0.0f});
+    };
+    // A glyph's bearing may reach past the rect's edge at the text's own size already: a larger
+    // size may go as far, and half a pixel more (edges are rounded to the pixel).
+    const float allowed = overflow(pixelSize) + 0.5f;
+    auto fits = [&](float size) { return overflow(size) <= allowed; };
+    float lo = pixelSize, hi = pixelSize * scale;
+    if (fits(hi)) return hi;
+    // Within a pixel is close enough: the text is drawn at whole-pixel baselines anyway.
+    while (hi - lo > 1.0f) {
+        const float mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
 }
 
 }  // namespace platform::render::gl

@@ -39,6 +39,13 @@ public:
     std::vector<GlyphQuad> layout(const std::string& utf8, const ui::Rect& rect, float pixelSize,
                                   ui::TextAlignment alignment) const;
     float lineHeight(float pixelSize) const;
+    // The pixel size to draw a text of `pixelSize` at when the player asks for `scale` times it:
+    // the scaled size, or the largest between the two whose ink, placed by the alignment, stays
+    // inside the rect (or reaches no further past it than at `pixelSize`), never below that.
+    float fittedSize(const std::string& utf8, const ui::Rect& rect, float pixelSize, float scale,
+                     ui::TextAlignment alignment) const;
+    // Round the ink of laid-out glyphs; an empty rect at the origin for none.
+    static ui::Rect inkOf(const std::vector<GlyphQuad>& glyphs);
     float width(const std::u32string& line, float pixelSize) const;
 
 private:

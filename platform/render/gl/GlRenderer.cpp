@@ -296,9 +296,9 @@ struct GlRenderer::Impl {
     MaterialLibrary materials;
     GlProgram lit, sky, stretch;
     GLuint skyVao = 0;
-    std::array<GLuint, 7> textures{};
+    std::array<GLuint, kMaterialTextureCount> textures{};
     // Painted on a worker from init on: the start-up screen draws no mesh and need not wait.
-    std::future<std::array<std::vector<uint8_t>, 7>> painting;
+    std::future<std::array<std::vector<uint8_t>, kMaterialTextureCount>> painting;
     OwnFramebuffer own;       // frames of another size than the window's
     OwnFramebuffer backdrop;  // the scene behind a backdrop panel, at half resolution
     OwnFramebuffer smaller;   // the scene while frames take too long for its full size
@@ -416,7 +416,7 @@ bool GlRenderer::Impl::init() {
     glGenVertexArrays(1, &skyVao);
     materials = MaterialLibrary::load(assets / "settings" / "materials.json");
     painting = std::async(std::launch::async, [] {
-        std::array<std::vector<uint8_t>, 7> painted;
+        std::array<std::vector<uint8_t>, kMaterialTextureCount> painted;
         for (size_t i = 1; i < painted.size(); ++i)
             painted[i] = ProceduralTextures::paint(static_cast<MaterialTexture>(i));
         return painted;

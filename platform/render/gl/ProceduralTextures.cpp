@@ -114,6 +114,20 @@ Rgb texel(MaterialTexture pattern, float u, float v) {
             const float seam = band(std::fmod(v * 2, 1.0f), 0.0f, 0.004f, 0.01f);
             return grey(0.95f + 0.1f * (brush - 0.5f) - 0.12f * seam);
         }
+        case MaterialTexture::Stripes: {
+            // Diagonal bands, half dark: a hazard marking.
+            const float t = std::fmod(u + v, 1.0f);
+            return grey(0.28f + 0.72f * band(t, 0.25f, 0.23f, 0.02f));
+        }
+        case MaterialTexture::Chequers: {
+            const bool dark = (u < 0.5f) != (v < 0.5f);
+            return grey(dark ? 0.12f : 1.0f);
+        }
+        case MaterialTexture::Chevrons: {
+            // Light arrow heads pointing along +u on a dark ground, two to a tile.
+            const float t = std::fmod(u - std::abs(v - 0.5f) + 1.0f, 0.5f) * 2;
+            return grey(0.3f + 0.7f * band(t, 0.3f, 0.16f, 0.04f));
+        }
         case MaterialTexture::None:
             break;
     }
@@ -155,6 +169,12 @@ glm::vec2 ProceduralTextures::tilesPerMetre(MaterialTexture pattern) {
             return {1.0f, 1.0f / 8.0f};
         case MaterialTexture::Metal:
             return glm::vec2(1.0f / 1.5f);
+        case MaterialTexture::Stripes:
+            return glm::vec2(1.0f / 0.8f);
+        case MaterialTexture::Chequers:
+            return glm::vec2(1.0f / 1.2f);
+        case MaterialTexture::Chevrons:
+            return glm::vec2(1.0f / 1.6f);
         case MaterialTexture::None:
             break;
     }

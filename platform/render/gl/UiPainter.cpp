@@ -11,6 +11,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSettings.h"
 #include "uploadTexture.h"
 
 namespace platform::render::gl {
@@ -209,7 +210,9 @@ void UiPainter::quadsOf(const UiItem& item, std::vector<Quad>& out) const {
     if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
         const FontAtlas& atlas = font();
         if (!fontTexture_) return;
-        const float size = static_cast<float>(text->fontSize) * item.unitPixels;
+        const float size = atlas.fittedSize(text->text, item.rect,
+                                            static_cast<float>(text->fontSize) * item.unitPixels,
+                                            ui::UiSettings::textScale(), text->alignment);
         // Each glyph grows by its rim: the atlas padding leaves room round every glyph.
         const bool rim = rimmed(item.color);
         const float texel = rim ? 1.0f / static_cast<float>(FontAtlas::kAtlasSize) : 0.0f;

@@ -165,6 +165,35 @@ TEST_F(UiMotionTest, AScaleInGrowsFromItsInitialScaleAfterTheDelayWithItsPicture
     EXPECT_EQ(element().transform().localScale, glm::vec3(1.0f));
 }
 
+// With reduced motion a panel is where it rests from the frame it shows, delay or not, and
+// showing it again mid-way changes nothing; the landing chime still plays.
+TEST_F(UiMotionTest, WithReducedMotionPanelsLandAtOnce) {
+    game::state::set(game::state::kReduceMotion);
+    store.setString("SoundOn", "1");
+    load(
+        {{"Fly",
+          {{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
+           {{"type", "FlyInAnimation"},
+            {"fields",
+             {{"flyFrom", "Left"}, {"delay", 0.5}, {"animationCompleteSound", "sounds/whoosh"}}}}}},
+         {"Grow",
+          {{{"type", "ScaleAnimation"},
+            {"fields",
+             {{"initialScale", {0, 0, 0}}, {"delay", 0.5}, {"keepDisabledBeforeDelay", true}}}}}}});
+    EXPECT_EQ(position("Fly"), glm::vec3(30, 50, 7));
+    EXPECT_EQ(element("Grow").transform().localScale, glm::vec3(1.0f));
+    rt.frame(kStep);
+    EXPECT_EQ(position("Fly"), glm::vec3(30, 50, 7));
+    EXPECT_TRUE(image("Grow").enabled());
+    EXPECT_EQ(silence.plays().size(), 1u);
+
+    // Turned off again, the next showing flies as before.
+    game::state::setFlag(game::state::kReduceMotion, false);
+    element("Fly").setActive(false);
+    element("Fly").setActive(true);
+    EXPECT_EQ(position("Fly"), glm::vec3(-1680, 0, 7));
+}
+
 struct ChimeCase {
     std::string name;
     std::string component;

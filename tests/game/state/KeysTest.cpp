@@ -75,6 +75,9 @@ const std::vector<Row>& table() {
         {kStickDeadZone, "StickDeadZone"},
         {kStickSensitivity, "StickSensitivity"},
         {kGhostHidden, "GhostHidden"},
+        {kTextSize, "TextSize"},
+        {kReduceMotion, "ReduceMotion"},
+        {kSubtitles, "Subtitles"},
     };
     return rows;
 }
