@@ -424,6 +424,7 @@ void GameManager::followScreen() {
         // Only a run that drives is held: a menu, the start count or an ended run keep theirs.
         if (!timerStart || !countdownDone_ || menuOpen_ || runEnd_ != RunEnd::None) return;
         heldWhileAway_ = true;
+        lastRun_.interrupted("it was held while the game was away");
         carStop();
         GuiOff();
         return;
@@ -488,6 +489,7 @@ void GameManager::OnPrivacyPolicyClicked() {
 bool GameManager::openMenu() {
     if (!timerStart || runEnd_ != RunEnd::None || menuOpen_) return false;
     menuOpen_ = true;
+    lastRun_.interrupted("a menu was opened over it");
     return true;
 }
 

@@ -215,11 +215,19 @@ void LastRunKeeper::update(bool clockRunning) {
     if (!recorder_ || !recorder_->finished()) return;
     kept_ = true;
     const Replay& run = recorder_->replay();
-    if (const std::filesystem::path file = lastRunFile(run.mode, run.level); !file.empty()) {
+    if (!interruption_.empty()) {
+        platform::Log::info("Replay: this run of mode " + std::to_string(run.mode) + " level " +
+                            std::to_string(run.level) + " is not kept as its last run: " +
+                            interruption_ + ", and a replay holds only the car's inputs");
+    } else if (const std::filesystem::path file = lastRunFile(run.mode, run.level); !file.empty()) {
         if (std::string why = run.save(file); !why.empty())
             platform::Log::warning("Replay: the last run was not kept: " + why);
     }
     recorder_.reset();
+}
+
+void LastRunKeeper::interrupted(const std::string& why) {
+    if (recorder_ && interruption_.empty()) interruption_ = why;
 }
 
 namespace {

@@ -72,13 +72,17 @@ private:
 };
 
 // The level's recording of its run: it starts when the clock first runs and, once the run has
-// ended, is kept as the level's last run.
+// ended, is kept as the level's last run, unless something other than the car's inputs held
+// it meanwhile (a menu over it, the game away), which a replay cannot hold again.
 class LastRunKeeper {
 public:
     void update(bool clockRunning);
+    // The run being recorded was held by `why`: it is not kept, and the log says so.
+    void interrupted(const std::string& why);
 
 private:
     std::unique_ptr<ReplayRecorder> recorder_;
+    std::string interruption_;
     bool kept_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "game/level/LevelLauncher.h"
 #include "game/level/Replay.h"
 #include "game/state/Keys.h"
+#include "platform/ads/AdSdk.h"
 
 namespace {
 
@@ -60,6 +61,52 @@ TEST(Replay, TheGameKeepsAWonRunThatPlaysAgainToTheSameState) {
     ASSERT_GT(run.frames.size(), 600u);
     EXPECT_EQ(run.hashes.size(), (run.frames.size() - 1) / Replay::kHashEvery);
     EXPECT_EQ(play(run), "");
+}
+
+// A replay holds only the car's inputs, so a run that a menu or the game's going away held on
+// the way would not play as it went: it is not kept, the log says why, and the last run kept
+// before it stays.
+TEST(Replay, ARunHeldByAMenuOrTheBackgroundIsNotKept) {
+    using game::GameManager;
+    const struct Hold {
+        const char* what;
+        std::function<void()> hold, release;
+        const char* why;
+    } holds[] = {
+        {"the pause panel", [] { GameManager::Instance->PauseMenu(); },
+         [] { GameManager::Instance->Resume(); }, "a menu was opened over it"},
+        {"the background",
+         [] {
+             platform::ads::AdSdk::current().notifyAppState(platform::ads::AppState::Background);
+         },
+         [] {
+             platform::ads::AdSdk::current().notifyAppState(platform::ads::AppState::Foreground);
+         },
+         "it was held while the game was away"},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.what);
+        auto game = makeGame();
+        const Replay before = recordAutopilotRun(*game, 0, 2);
+        const fs::path kept = game::lastRunFile(0, 2);
+        const auto keptBefore = fs::last_write_time(kept);
+        ASSERT_EQ(game->openLevel(0, 2), "");
+        ASSERT_EQ(game->autopilot(true), "");
+        for (int f = 0; f < 60 * 6; ++f) game->step();
+        h.hold();
+        for (int f = 0; f < 60 * 2; ++f) game->step();
+        h.release();
+        for (int f = 0; f < 60 * 400 && game::levelOutcome() == game::LevelOutcome::Running; ++f)
+            game->step();
+        for (int f = 0; f < 10; ++f) game->step();
+        ASSERT_EQ(game::levelOutcome(), game::LevelOutcome::Won);
+        EXPECT_TRUE(game->log().contains(std::string("is not kept as its last run: ") + h.why));
+        EXPECT_EQ(fs::last_write_time(kept), keptBefore);
+        std::string why;
+        const std::optional<Replay> still = Replay::load(kept, why);
+        ASSERT_TRUE(still) << why;
+        EXPECT_EQ(still->frames.size(), before.frames.size());
+    }
 }
 
 struct Alteration {
