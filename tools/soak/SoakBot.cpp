@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <variant>
 
@@ -194,16 +195,25 @@ void SoakBot::sceneStarted() {
     count(components_[name], rt.liveComponentCount() - playedZoneComponents() - adOverlayParts());
     // What a scene starts with is set by the scene: what piles up from one load to the next
     // (a survivor made twice, a panel never destroyed) leaks for as long as the game runs.
-    const Growth& kept = survivors_[name];
+    // Survivors are each one of a kind, made the first time they are needed (the ad overlay, a
+    // notice line), so how many there are says nothing; two of one name do.
     const Growth& parts = components_[name];
-    if (kept.loads > kSettleLoads && kept.last > kept.settled + 2)
-        fail(name + " starts with " + std::to_string(kept.last) + " survivors of scene loads, " +
-             std::to_string(kept.settled) + " in its first " + std::to_string(kSettleLoads) +
-             " loads");
+    if (const std::string twice = survivorMadeTwice(); !twice.empty())
+        fail(name + " starts with two survivors of scene loads named " + twice);
     else if (parts.loads > kSettleLoads && parts.last > parts.settled + parts.settled / 10 + 20)
         fail(name + " starts with " + std::to_string(parts.last) + " live components, at most " +
              std::to_string(parts.settled) + " in its first " + std::to_string(kSettleLoads) +
              " loads");
+}
+
+std::string SoakBot::survivorMadeTwice() {
+    const platform::Scene& kept = game_->runtime().persistentScene();
+    std::set<std::string> names;
+    for (size_t i = 0; i < kept.rootCount(); ++i) {
+        const SceneObject& o = *kept.root(i);
+        if (!o.isDestroyed() && !names.insert(o.name()).second) return o.name();
+    }
+    return "";
 }
 
 // The ad overlay is kept across loads and holds a panel for each banner slot from the first

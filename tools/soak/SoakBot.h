@@ -57,6 +57,8 @@ private:
     void loadStartScene();
     size_t playedZoneComponents();
     size_t adOverlayParts();
+    // The name of a survivor of scene loads that stands there twice, or empty.
+    std::string survivorMadeTwice();
     void act();
     void actInLevel(const std::vector<platform::SceneObject*>& pressable);
     // The intro on foot: walk, now and then jump or sprint, and the buttons a player reads.
