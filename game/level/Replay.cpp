@@ -36,9 +36,11 @@ void apply(const Replay::Frame& f, platform::vehicle::CarController& car) {
     car.brake = f.brake / 255.0f;
 }
 
+// Never destroyed: a game held in a static (as the fuzzers hold theirs) clears it as the
+// process exits, after the statics made later than that game are gone.
 std::filesystem::path& folder() {
-    static std::filesystem::path f;
-    return f;
+    static auto* f = new std::filesystem::path;
+    return *f;
 }
 
 std::string hex(uint64_t h) {
