@@ -1,7 +1,6 @@
 #include "ProgressTransfer.h"
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -62,15 +61,6 @@ const char* kindWords(KeyKind kind) {
     return "a value";
 }
 
-std::string isoNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
 // What the store holds of the progress, as an export carries it. A value of the wrong kind (a
 // damaged store) is left out rather than carried to the next machine.
 ValueMap currentProgress() {
@@ -92,7 +82,7 @@ ValueMap currentProgress() {
 bool writeExport(const fs::path& file, std::string& error) {
     const platform::store::ArchiveHeader header{std::string(ProgressTransfer::kFormat),
                                                 ProgressTransfer::kFormatVersion, DUNECREST_VERSION,
-                                                isoNow()};
+                                                platform::store::utcStamp("%Y-%m-%dT%H:%M:%SZ")};
     return platform::store::writeDurably(file, StoreArchive::encode(header, currentProgress()),
                                          error);
 }

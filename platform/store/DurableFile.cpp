@@ -75,12 +75,12 @@ bool writeDurably(const fs::path& to, std::string_view bytes, std::string& error
     return replaceWith(tmp, to, ec, error);
 }
 
-std::string utcStamp() {
+std::string utcStamp(const char* format) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    std::strftime(text, sizeof text, format, &tm);
     return text;
 }
 

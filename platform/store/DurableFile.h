@@ -16,7 +16,7 @@ bool syncPath(const std::filesystem::path& path, int flags);
 bool copyDurably(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::string& error);
 bool writeDurably(const std::filesystem::path& to, std::string_view bytes, std::string& error);
-// The time now in UTC as YYYYmmdd-HHMMSS, for names of files kept for the player.
-std::string utcStamp();
+// The time now in UTC, by default as YYYYmmdd-HHMMSS for names of files kept for the player.
+std::string utcStamp(const char* format = "%Y%m%d-%H%M%S");
 
 }  // namespace platform::store
