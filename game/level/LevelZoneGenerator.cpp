@@ -81,6 +81,15 @@ std::string twoDigits(size_t n) {
     return buf;
 }
 
+std::string zoneId(int mode, size_t k) {
+    return "m" + std::to_string(mode) + "_level" + std::to_string(k);
+}
+
+// A zone's object as the level controller finds it, built whole or left an empty shell.
+Json zoneShell(int mode, size_t k) {
+    return Json{{"id", zoneId(mode, k)}, {"name", "Level" + twoDigits(k + 1)}, {"active", false}};
+}
+
 Json component(const char* type, Json fields) {
     return Json{{"type", type}, {"fields", std::move(fields)}};
 }
@@ -141,7 +150,7 @@ struct Zone {
           level(desc.levels[k]),
           layout(level),
           terrain(level, layout),
-          id("m" + std::to_string(desc.mode) + "_level" + std::to_string(k)) {}
+          id(zoneId(desc.mode, k)) {}
 
     std::string ref(const std::string& suffix) const { return "#" + id + "_" + suffix; }
 
@@ -567,22 +576,14 @@ Json generateLevelZone(const LevelDescription& description, size_t k, const std:
                  {"rateUs", level.rateUs},
                  {"EnableObjects", Json::array()},
                  {"DisableObjects", Json::array()}};
-    return Json{
-        {"id", z.id},
-        {"name", "Level" + twoDigits(k + 1)},
-        {"active", false},
-        {"components", Json::array({component("LevelManager", std::move(manager)),
-                                    component("TrackPath", Json{{"points", std::move(points)}})})},
-        {"children", std::move(children)}};
+    Json zone = zoneShell(description.mode, k);
+    zone["components"] = Json::array({component("LevelManager", std::move(manager)),
+                                      component("TrackPath", Json{{"points", std::move(points)}})});
+    zone["children"] = std::move(children);
+    return zone;
 }
 
 namespace {
-
-Json zoneShell(int mode, size_t k) {
-    return Json{{"id", "m" + std::to_string(mode) + "_level" + std::to_string(k)},
-                {"name", "Level" + twoDigits(k + 1)},
-                {"active", false}};
-}
 
 // The cores this process may run on (a container or taskset may allow fewer than the machine has).
 size_t usableCores() {
@@ -648,7 +649,8 @@ Json generateLevelZones(const Json& request, const std::filesystem::path& dataRo
             built[k] = !played || *played == k ? generateLevelZone(*d, k, controller, ground)
                                                : zoneShell(d->mode, k);
     };
-    const size_t helpers = std::min<size_t>(usableCores(), 8) - 1;
+    // A load that plays one zone builds only that one: the shells need no helpers.
+    const size_t helpers = played ? 0 : std::min<size_t>(usableCores(), 8) - 1;
     std::vector<std::thread> threads;
     for (size_t i = 0; i < std::min(helpers, built.size()); ++i) threads.emplace_back(work);
     work();

@@ -5,6 +5,7 @@
 
 #include "GameManager.h"
 #include "game/state/Keys.h"
+#include "platform/store/DurableFile.h"
 
 #ifndef DUNECREST_VERSION
 #define DUNECREST_VERSION "unknown"
@@ -122,15 +123,11 @@ bool RunReader::text(std::string& s) {
 std::string saveRunFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return part.string() + " could not be written";
-    }
-    std::filesystem::rename(part, file, ec);
-    return ec ? file.string() + " could not be written: " + ec.message() : "";
+    std::string error;
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!platform::store::writeDurably(file, data, error))
+        return file.string() + " could not be written: " + error;
+    return "";
 }
 
 std::optional<std::vector<uint8_t>> loadRunFile(const std::filesystem::path& file,
