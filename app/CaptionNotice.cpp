@@ -1,8 +1,8 @@
 #include "CaptionNotice.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "game/level/JsonReader.h"
 #include "game/state/Keys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Schema.h"
@@ -17,11 +17,10 @@ const NoticeLine::Place kPlace{96, true, {360, 50}, 26};
 
 std::map<std::string, std::string, std::less<>> readCaptions(const std::filesystem::path& file) {
     std::map<std::string, std::string, std::less<>> out;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const platform::Json doc = platform::Json::parse(text.str(), nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
+    std::string unread;
+    const std::optional<std::string> text = game::JsonReader::readFile(file, unread);
+    const platform::Json doc = platform::Json::parse(text.value_or(""), nullptr, false);
+    if (!text || doc.is_discarded() || !doc.is_object()) {
         platform::Log::error(file.string() +
                              ": cannot be read as an object of clip names and captions; "
                              "no sound is captioned");

@@ -41,8 +41,6 @@ extern "C" void onInterrupt(int signal) {
     platform::requestStop();
 }
 
-// The game's folder in the user's data folder (~/.local/share/dunecrest).
-
 // Taken while the program loads, before main: start-up times count from here.
 const auto programStart = std::chrono::steady_clock::now();
 }  // namespace

@@ -1,6 +1,5 @@
 #include "PlayerAnimationC.h"
 
-#include "LevelControllerLookup.h"
 #include "PlayerInputControllerC.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
@@ -40,7 +39,6 @@ void PlayerAnimationC::describe(platform::Schema<PlayerAnimationC>& s) {
 }
 
 void PlayerAnimationC::onStart() {
-    GM = findLevelController();
     if (!player) player = object();
     if (!mainModel) mainModel = object();
     if (b_Animator) {

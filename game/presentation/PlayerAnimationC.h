@@ -19,7 +19,6 @@ public:
     float sprintAnimationSpeed = 1.5f;
     platform::Ref<platform::SceneObject> player;
     platform::Ref<platform::SceneObject> mainModel;
-    platform::Ref<platform::Component> GM;
     std::string idle, walk, run, jump, die, attack;
     bool walkone = false;
     bool race = false;

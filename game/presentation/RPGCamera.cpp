@@ -4,8 +4,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "LevelControllerLookup.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -54,7 +54,6 @@ void RPGCamera::onDestroy() {
 
 void RPGCamera::callAngle() {
     val = 80;
-    GM = findLevelController();
     y = 0;
     if (auto* body = object().getComponent<platform::physics::Rigidbody>()) body->freezeRotation();
 }
@@ -82,8 +81,7 @@ void RPGCamera::onLateUpdate() {
     glm::vec3 position = aim - r * glm::vec3(targetSide, 0, 1) * distance + kUp * targetHeight;
     const glm::vec3 from{aim.x - targetSide, aim.y + targetHeight, aim.z};
     if (auto h = platform::physics::linecastInCurrentWorld(from, position)) {
-        hit = *h;
-        if (hit.tag == "Wall") position = hit.point + hit.normal * 0.1f;
+        if (h->tag == "Wall") position = h->point + h->normal * 0.1f;
     }
     cam.setPosition(position);
 }

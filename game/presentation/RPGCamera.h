@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Schema.h"
@@ -31,8 +30,6 @@ public:
     float x = 0;  // yaw, degrees
     float y = 0;  // pitch, degrees
     std::vector<float> LevelRotation;
-    platform::Ref<platform::Component> GM;
-    platform::physics::RaycastHit hit;
     float val = 0;
 
     static void describe(platform::Schema<RPGCamera>& s);

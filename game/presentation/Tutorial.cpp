@@ -47,10 +47,6 @@ void placeAt(platform::SceneObject* item, const platform::SceneObject* marker) {
     item->transform().setPosition(marker->transform().position());
 }
 
-void show(const platform::Ref<platform::SceneObject>& o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
 }  // namespace
 
 void Tutorial::onStart() {
@@ -71,13 +67,13 @@ void Tutorial::setShow(bool shown) const {
 
 platform::Routine Tutorial::stepRoutine() {
     placeAt(skipBtn.get(), entry(skippos, counter));
-    show(skipBtn, true);
+    platform::setShown(skipBtn, true);
     if (platform::SceneObject* step = stepObject()) step->setActive(true);
     co_await Seconds{1.5f};
     setShow(true);
     co_await Seconds{2.1f};
     placeAt(OkButton.get(), entry(btnPos, counter));
-    show(OkButton, true);
+    platform::setShown(OkButton, true);
 }
 
 void Tutorial::chaloOk() {
@@ -88,8 +84,8 @@ void Tutorial::chaloOk() {
 
 platform::Routine Tutorial::confirmRoutine() {
     confirming_ = true;
-    show(skipBtn, false);
-    show(OkButton, false);
+    platform::setShown(skipBtn, false);
+    platform::setShown(OkButton, false);
     if (!lastStep()) setShow(false);
     co_await Seconds{1.0f};
     confirming_ = false;
@@ -102,8 +98,8 @@ platform::Routine Tutorial::confirmRoutine() {
 }
 
 void Tutorial::skipTout() {
-    show(skipBtn, false);
-    show(OkButton, false);
+    platform::setShown(skipBtn, false);
+    platform::setShown(OkButton, false);
     handOver();
 }
 
