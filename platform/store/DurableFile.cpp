@@ -27,6 +27,15 @@ fs::path temporaryFor(const fs::path& to) {
     return tmp;
 }
 
+// Syncs the file at path (opened with flags) to the disk; false when it cannot.
+bool syncPath(const fs::path& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = syncFd(fd);
+    ::close(fd);
+    return ok;
+}
+
 // Puts the finished temporary file in place of `to`, or removes it.
 bool replaceWith(const fs::path& tmp, const fs::path& to, std::error_code ec, std::string& error) {
     if (!ec && !syncPath(tmp, O_RDWR)) ec = std::error_code(errno, std::generic_category());
@@ -41,14 +50,6 @@ bool replaceWith(const fs::path& tmp, const fs::path& to, std::error_code ec, st
 }
 
 }  // namespace
-
-bool syncPath(const fs::path& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = syncFd(fd);
-    ::close(fd);
-    return ok;
-}
 
 void syncDirectory(const fs::path& dir) {
     syncPath(dir, O_RDONLY | O_DIRECTORY);

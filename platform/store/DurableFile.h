@@ -11,8 +11,6 @@ namespace platform::store {
 
 // Makes a rename or removal in dir survive a power cut.
 void syncDirectory(const std::filesystem::path& dir);
-// Syncs the file at path (opened with flags) to the disk; false when it cannot.
-bool syncPath(const std::filesystem::path& path, int flags);
 bool copyDurably(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::string& error);
 bool writeDurably(const std::filesystem::path& to, std::string_view bytes, std::string& error);

@@ -1,15 +1,11 @@
 #include "SqliteStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <map>
 #include <optional>
